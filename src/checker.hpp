@@ -7,6 +7,7 @@
 
 #include "brackets.hpp"
 #include "input.hpp"
+#include "open_kinds.hpp"
 #include "places.hpp"
 #include "stack.hpp"
 
@@ -26,6 +27,9 @@ struct program {
     const char *verdict_tail = " parenthesage";
     // The place of the first fault is found and told on the error stream.
     bool reports_place = false;
+    // One value past the first fault is taken from the stream, unexamined.
+    // Only the linter, which is not one of the programs, waits for none.
+    bool takes_value_past_fault = true;
 };
 
 enum class scan_status {
@@ -40,8 +44,9 @@ struct scan_result {
     // What failed, as an errno value: the read's for read_error, ENOMEM for
     // out_of_memory; 0 with a verdict.
     int error_number;
-    // The brackets still open. The programs leave these cells to the end of
-    // the process; anything that scans more than once releases them.
+    // The brackets still open, from scan. The programs leave these cells to
+    // the end of the process; anything that scans more than once releases
+    // them.
     bracket_stack open;
     // The first fault and its place, from the programs that report it.
     fault_report fault;
@@ -50,31 +55,32 @@ struct scan_result {
 // A closing bracket: 1 if it closes nothing or the wrong family, else 0. The
 // top of the stack goes either way, match or not; with nothing open, the
 // stack stays as it is.
-template <typename Places> int close_bracket(unsigned char byte, bracket_stack &stack, Places &places)
+template <typename Kinds, typename Places> int close_bracket(unsigned char byte, Kinds &open, Places &places)
 {
-    if (stack_is_empty(stack) != 0) {
+    if (open.empty()) {
         places.fault(fault_kind::nothing_open, byte, 0);
         return 1;
     }
-    const int fault = bracket_kind(byte) != stack_top(stack) ? 1 : 0;
+    const int fault = bracket_kind(byte) != open.top() ? 1 : 0;
     if (fault != 0) {
-        places.fault(fault_kind::wrong_family, byte, opening_bracket(stack_top(stack)));
+        places.fault(fault_kind::wrong_family, byte, opening_bracket(open.top()));
     }
     places.closed();
-    stack = stack_pop(stack);
+    open.pop();
     return fault;
 }
 
-// Reads from in until its end or one value past the first fault, and no
-// further: the value after the fault is taken but not examined.
-template <const program &P> scan_result scan(std::FILE *in)
+// Reads from in until its end or, where the rules say so, one value past the
+// first fault, and no further: the value after the fault is taken but not
+// examined. The kinds of the brackets still open are left in open, which
+// the caller owns: cell_stack or kind_array (open_kinds.hpp).
+template <const program &P, typename Kinds> scan_result scan_with(std::FILE *in, Kinds &open)
 {
     int fault = 0;
-    bracket_stack stack = stack_new();
     bracket_search search;
     std::conditional_t<P.reports_place, byte_places, no_places> places;
-    const auto result = [&places, &stack](scan_status status, int error_number) {
-        const scan_result done{status, error_number, stack, places.report()};
+    const auto result = [&places](scan_status status, int error_number) {
+        const scan_result done{status, error_number, nullptr, places.report()};
         places.release();
         return done;
     };
@@ -84,22 +90,19 @@ template <const program &P> scan_result scan(std::FILE *in)
     while (c != EOF) {
         const auto byte = static_cast<unsigned char>(c);
         if (is_opening(byte) != 0) {
-            bracket_stack pushed = stack_push(bracket_kind(byte), stack);
-            if (pushed == nullptr) {
-                return result(scan_status::out_of_memory, ENOMEM);
-            }
-            stack = pushed;
-            if (!places.opened()) {
+            if (!open.push(bracket_kind(byte)) || !places.opened()) {
                 return result(scan_status::out_of_memory, ENOMEM);
             }
         } else if (is_closing(byte) != 0) {
-            fault = close_bracket(byte, stack, places);
+            fault = close_bracket(byte, open, places);
         } else if constexpr (P.only_brackets) {
             fault = 1;
         }
         if (fault != 0) {
-            // The value past the fault: taken, never examined.
-            read_value(in);
+            if constexpr (P.takes_value_past_fault) {
+                // The value past the fault: taken, never examined.
+                read_value(in);
+            }
             break;
         }
         // Every byte but a bracket is a fault to the strict program, so it
@@ -117,11 +120,21 @@ template <const program &P> scan_result scan(std::FILE *in)
     if (P.empty_input_is_bad && empty) {
         fault = 1;
     }
-    if (fault == 0 && stack_is_empty(stack) == 0) {
+    if (fault == 0 && !open.empty()) {
         fault = 1;
-        places.fault(fault_kind::left_open, 0, opening_bracket(stack_top(stack)));
+        places.fault(fault_kind::left_open, 0, opening_bracket(open.top()));
     }
     return result(fault == 0 ? scan_status::good : scan_status::bad, 0);
+}
+
+// The scan of a program: its open brackets on the stack of stack.hpp, whose
+// cells come back in the result.
+template <const program &P> scan_result scan(std::FILE *in)
+{
+    cell_stack open;
+    scan_result result = scan_with<P>(in, open);
+    result.open = open.cells;
+    return result;
 }
 
 // The verdict line, in two pieces on the buffered standard output: the word,

@@ -58,6 +58,32 @@ constexpr unsigned count_ones(std::uint64_t bits)
 
 } // namespace places_detail
 
+// What a fault is, without its place, in the words every report uses:
+// "')' with nothing open", "')' does not close '['", "'(' is never closed";
+// "" for no fault.
+struct fault_words {
+    char text[32];
+};
+
+inline fault_words describe_kind(const fault_report &fault)
+{
+    fault_words words{};
+    switch (fault.kind) {
+    case fault_kind::nothing_open:
+        std::snprintf(words.text, sizeof words.text, "'%c' with nothing open", fault.bracket);
+        break;
+    case fault_kind::wrong_family:
+        std::snprintf(words.text, sizeof words.text, "'%c' does not close '%c'", fault.bracket, fault.opener);
+        break;
+    case fault_kind::left_open:
+        std::snprintf(words.text, sizeof words.text, "'%c' is never closed", fault.bracket);
+        break;
+    case fault_kind::none:
+        break;
+    }
+    return words;
+}
+
 // The line that tells a fault's place, in the form compilers give for
 // standard input, which editors and terminals recognise; "" for no fault.
 // Room for the longest: four 20-digit numbers and the words.
@@ -68,22 +94,19 @@ struct fault_line {
 inline fault_line describe(const fault_report &fault)
 {
     fault_line line{};
-    const auto l = static_cast<unsigned long long>(fault.at.line);
-    const auto c = static_cast<unsigned long long>(fault.at.column);
-    switch (fault.kind) {
-    case fault_kind::nothing_open:
-        std::snprintf(line.text, sizeof line.text, "<stdin>:%llu:%llu: '%c' with nothing open\n", l, c, fault.bracket);
-        break;
-    case fault_kind::wrong_family:
-        std::snprintf(line.text, sizeof line.text, "<stdin>:%llu:%llu: '%c' does not close '%c' opened at %llu:%llu\n",
-                      l, c, fault.bracket, fault.opener, static_cast<unsigned long long>(fault.opened_at.line),
+    if (fault.kind == fault_kind::none) {
+        return line;
+    }
+    const int length = std::snprintf(line.text, sizeof line.text, "<stdin>:%llu:%llu: %s",
+                                     static_cast<unsigned long long>(fault.at.line),
+                                     static_cast<unsigned long long>(fault.at.column), describe_kind(fault).text);
+    const auto used = static_cast<std::size_t>(length);
+    if (fault.kind == fault_kind::wrong_family) {
+        std::snprintf(line.text + used, sizeof line.text - used, " opened at %llu:%llu\n",
+                      static_cast<unsigned long long>(fault.opened_at.line),
                       static_cast<unsigned long long>(fault.opened_at.column));
-        break;
-    case fault_kind::left_open:
-        std::snprintf(line.text, sizeof line.text, "<stdin>:%llu:%llu: '%c' is never closed\n", l, c, fault.bracket);
-        break;
-    case fault_kind::none:
-        break;
+    } else {
+        std::snprintf(line.text + used, sizeof line.text - used, "\n");
     }
     return line;
 }

@@ -1,0 +1,156 @@
+// parencheck-lint: checks the brackets of files, as linters check, and
+// reports the first fault of each bad file where compilers report errors.
+//
+// Exit status 0 means every file is well formed, 1 that one at least has a
+// fault, 2 trouble: a file that could not be checked, a bad option, or a
+// report that could not be written. Trouble wins over a fault, and one file
+// in trouble stops nothing: the others are still checked.
+#include "checker.hpp"
+#include "lint/languages.hpp"
+#include "lint/options.hpp"
+#include "lint/report.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+namespace {
+
+constexpr const char *NAME = "parencheck-lint";
+constexpr int EXIT_FAULT = 1;
+constexpr int EXIT_TROUBLE = 2;
+
+// The rule and the places of parencheck-where, with one difference: a
+// linter has nothing to wait for after a fault, so it takes no value past
+// it, and an endless or held-open input is answered at once.
+constexpr program lint_rules{.name = NAME, .reports_place = true, .takes_value_past_fault = false};
+
+// One buffer for every file in turn, of the size the programs use and for
+// the same reasons. Static: it costs neither an allocation nor a
+// constructor, and no file needs it once the next is opened.
+char input_buffer[1 << 18];
+
+// Every run of the linter: its options, the reporter they pick, the array
+// of open brackets that serves every file, and the status so far.
+struct run {
+    run(const lint_options &chosen, reporter &to) : options(chosen), report(to)
+    {
+    }
+
+    const lint_options &options;
+    reporter &report;
+    kind_array open;
+    int status = 0;
+    bool stdin_checked = false;
+
+    // A file that could not be checked: a line on the error stream, named as
+    // given, and status 2. Whatever was reported before it comes first.
+    void trouble(const checked_file &file, const char *given_name, const char *reason)
+    {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: %s: %s\n", NAME, given_name, reason);
+        report.trouble(file, reason);
+        status = EXIT_TROUBLE;
+    }
+
+    void check(const char *given_name)
+    {
+        const bool is_stdin = std::string_view(given_name) == "-";
+        const checked_file file{is_stdin ? "<stdin>" : given_name, is_stdin};
+        std::FILE *in = stdin;
+        if (is_stdin) {
+            // Read to its end or to a fault, standard input has nothing
+            // left to check as a file of its own.
+            if (stdin_checked) {
+                trouble(file, given_name, "standard input is named more than once: it is checked once");
+                return;
+            }
+            stdin_checked = true;
+        } else {
+            in = std::fopen(given_name, "r");
+            if (in == nullptr) {
+                trouble(file, given_name, std::strerror(errno));
+                return;
+            }
+            std::setvbuf(in, input_buffer, _IOFBF, sizeof input_buffer);
+        }
+        // Only the text rule exists yet; the language is picked all the same,
+        // so that the next ones need nothing more here.
+        [[maybe_unused]] const language &lang = language_of_file(given_name, options.forced_language);
+        const scan_result result = scan_with<lint_rules>(in, open);
+        open.clear();
+        if (!is_stdin) {
+            // Read-only: closing can lose nothing that the scan has not seen.
+            std::fclose(in);
+        }
+        switch (result.status) {
+        case scan_status::good:
+            break;
+        case scan_status::bad:
+            report.fault(file, result.fault);
+            if (status == 0) {
+                status = EXIT_FAULT;
+            }
+            break;
+        case scan_status::read_error:
+            trouble(file, given_name, std::strerror(result.error_number));
+            break;
+        case scan_status::out_of_memory:
+            trouble(file, given_name, "out of memory");
+            break;
+        }
+    }
+};
+
+int lint(int argc, char **argv)
+{
+    lint_options options;
+    switch (parse_options(argc, argv, options)) {
+    case parse_outcome::check:
+        break;
+    case parse_outcome::done:
+        // --help and --version: their text is the output, and must arrive.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "%s: cannot write standard output: %s\n", NAME, std::strerror(errno));
+            return EXIT_TROUBLE;
+        }
+        return 0;
+    case parse_outcome::usage_error:
+        return EXIT_TROUBLE;
+    }
+    std::setvbuf(stdin, input_buffer, _IOFBF, sizeof input_buffer);
+
+    run r(options, reporter_for(options.format));
+    for (const char *name : options.files) {
+        r.check(name);
+    }
+    r.report.finish();
+
+    // A report that did not reach its reader is a failure, not a success:
+    // the error indicator keeps any failed write, and closing flushes the
+    // rest and reports what the system defers to the close.
+    errno = 0;
+    if (std::ferror(stdout) != 0 || std::fclose(stdout) != 0) {
+        std::fprintf(stderr, "%s: cannot write standard output: %s\n", NAME,
+                     std::strerror(errno != 0 ? errno : EIO));
+        return EXIT_TROUBLE;
+    }
+    return r.status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The few allocations outside the scan (the list of files, the SARIF
+    // log's notes) come from operator new; running out there is trouble
+    // too, reported as such rather than as a crash.
+    try {
+        return lint(argc, argv);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "%s: out of memory\n", NAME);
+        return EXIT_TROUBLE;
+    }
+}

@@ -1,0 +1,139 @@
+#include "lint/options.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <getopt.h>
+#include <string_view>
+
+#ifndef PARENCHECK_VERSION
+#error "define PARENCHECK_VERSION as the project's version"
+#endif
+
+namespace {
+
+constexpr const char *NAME = "parencheck-lint";
+
+enum long_only : int {
+    FORMAT = 256,
+    LANG,
+    HELP,
+    VERSION,
+};
+
+parse_outcome usage_error()
+{
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", NAME);
+    return parse_outcome::usage_error;
+}
+
+void print_help()
+{
+    std::printf("Usage: %s [OPTION]... [--] [FILE]...\n", NAME);
+    std::fputs("Check that the round, curly and square brackets of each FILE are well formed,\n"
+               "and report the first fault of each bad file as compilers report errors.\n"
+               "With no FILE, or when FILE is -, read standard input.\n"
+               "\n"
+               "  -q, --quiet          print no report; the exit status alone tells\n"
+               "      --format=FORMAT  how to report faults (default: gnu)\n"
+               "      --lang=LANG      check every file as LANG (default: picked per file)\n"
+               "      --help           display this help and exit\n"
+               "      --version        output version information and exit\n"
+               "\n"
+               "FORMAT is one of:\n",
+               stdout);
+    for (const format_info &f : formats) {
+        std::printf("  %-8s%s\n", f.name, f.summary);
+    }
+    std::fputs("\nLANG is one of:\n", stdout);
+    for (const language &l : languages) {
+        std::printf("  %-8s%s\n", l.name, l.summary);
+    }
+    std::fputs("\n"
+               "Exit status:\n"
+               "  0  every file is well formed\n"
+               "  1  at least one file has a fault\n"
+               "  2  trouble, which wins over 1: a file could not be read, a bad option,\n"
+               "     or the report could not be written\n"
+               "\n"
+               "Full documentation: man parencheck-lint\n",
+               stdout);
+}
+
+void print_version()
+{
+    std::printf("%s (parencheck) %s\n", NAME, PARENCHECK_VERSION);
+    std::fputs("Copyright (c) 2026 The parencheck authors.\n"
+               "License MIT: <https://opensource.org/license/mit>.\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n",
+               stdout);
+}
+
+} // namespace
+
+parse_outcome parse_options(int argc, char **argv, lint_options &options)
+{
+    // getopt_long names the program by argv[0] in its messages: the name
+    // the user knows, whatever path started it.
+    if (argc > 0) {
+        argv[0] = const_cast<char *>(NAME);
+    }
+    static const option long_options[] = {
+        {"quiet", no_argument, nullptr, 'q'},     {"format", required_argument, nullptr, FORMAT},
+        {"lang", required_argument, nullptr, LANG}, {"help", no_argument, nullptr, HELP},
+        {"version", no_argument, nullptr, VERSION}, {nullptr, 0, nullptr, 0},
+    };
+    bool quiet = false;
+    int c = 0;
+    // The leading '+' is absent on purpose: options may follow the files, as
+    // with other GNU tools, and "--" ends them.
+    while ((c = getopt_long(argc, argv, "q", long_options, nullptr)) != -1) {
+        switch (c) {
+        case 'q':
+            quiet = true;
+            break;
+        case FORMAT: {
+            const format_info *f = format_named(optarg);
+            if (f == nullptr) {
+                std::fprintf(stderr, "%s: unknown format '%s' (choose one of:", NAME, optarg);
+                for (const format_info &known : formats) {
+                    std::fprintf(stderr, " %s", known.name);
+                }
+                std::fputs(")\n", stderr);
+                return usage_error();
+            }
+            options.format = f->format;
+            break;
+        }
+        case LANG:
+            options.forced_language = language_named(optarg);
+            if (options.forced_language == nullptr) {
+                std::fprintf(stderr, "%s: unknown language '%s' (choose one of:", NAME, optarg);
+                for (const language &known : languages) {
+                    std::fprintf(stderr, " %s", known.name);
+                }
+                std::fputs(")\n", stderr);
+                return usage_error();
+            }
+            break;
+        case HELP:
+            print_help();
+            return parse_outcome::done;
+        case VERSION:
+            print_version();
+            return parse_outcome::done;
+        default:
+            // getopt_long has said what was wrong.
+            return usage_error();
+        }
+    }
+    // Whatever --format says, --quiet silences it, in either order.
+    if (quiet) {
+        options.format = output_format::quiet;
+    }
+    options.files.assign(argv + optind, argv + argc);
+    if (options.files.empty()) {
+        options.files.push_back("-");
+    }
+    return parse_outcome::check;
+}

@@ -1,0 +1,76 @@
+// How the linter tells what it found, in the forms the tools that read it
+// expect: compilers' lines for editors and terminals, GitHub's workflow
+// commands, a SARIF log.
+#ifndef PARENCHECK_LINT_REPORT_HPP
+#define PARENCHECK_LINT_REPORT_HPP
+
+#include "places.hpp"
+
+#include <array>
+#include <string_view>
+
+enum class output_format {
+    gnu,
+    github,
+    sarif,
+    quiet, // nothing on standard output: -q
+};
+
+struct format_info {
+    output_format format;
+    const char *name;
+    // What --help says of it.
+    const char *summary;
+};
+
+// The formats --format takes; this table is the only list of them.
+inline constexpr std::array formats{
+    format_info{output_format::gnu, "gnu", "FILE:LINE:COLUMN: error: MESSAGE, as compilers write it"},
+    format_info{output_format::github, "github", "GitHub Actions workflow commands (::error file=...)"},
+    format_info{output_format::sarif, "sarif", "one SARIF 2.1.0 log for the whole run"},
+};
+
+constexpr const format_info *format_named(std::string_view name)
+{
+    for (const format_info &f : formats) {
+        if (std::string_view(f.name) == name) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+// A file as the reports name it: as given on the command line, or
+// standard input.
+struct checked_file {
+    const char *name;
+    bool is_stdin;
+};
+
+// Writes the report of one run on standard output, a file at a time.
+class reporter {
+  public:
+    reporter() = default;
+    reporter(const reporter &) = delete;
+    reporter &operator=(const reporter &) = delete;
+    reporter(reporter &&) = delete;
+    reporter &operator=(reporter &&) = delete;
+    virtual ~reporter() = default;
+
+    // The first fault of a bad file.
+    virtual void fault(const checked_file &file, const fault_report &fault) = 0;
+    // A file that could not be checked. The error stream has said so
+    // already; a format that carries such news carries it too.
+    virtual void trouble(const checked_file & /*file*/, const char * /*reason*/)
+    {
+    }
+    // After the last file.
+    virtual void finish()
+    {
+    }
+};
+
+// The reporter of that format, one for the life of the process.
+reporter &reporter_for(output_format format);
+
+#endif
