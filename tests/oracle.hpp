@@ -24,6 +24,8 @@ struct oracle_rules {
     std::string_view bad_line;
     // The place of the first fault follows a bad verdict on the error stream.
     bool reports_place = false;
+    // One byte past a fault is taken unexamined.
+    bool takes_value_past_fault = true;
 };
 
 // Every program, in the order the tests list them everywhere.
@@ -34,6 +36,10 @@ inline constexpr std::array<oracle_rules, 5> oracle_programs{{
     {"parencheck-terse", false, false, "Bon \n", "Mauvais \n"},
     {"parencheck-where", false, false, "Bon parenthesage\n", "Mauvais parenthesage\n", true},
 }};
+
+// The linter: parencheck-where's rule and places, with nothing taken past a
+// fault. It writes no verdict line.
+inline constexpr oracle_rules oracle_linter{"parencheck-lint", false, false, "", "", true, false};
 
 struct oracle_answer {
     bool good;
@@ -93,7 +99,8 @@ inline oracle_answer oracle(const oracle_rules &rules, std::string_view text)
             fault = rules.only_brackets;
         }
         if (fault) {
-            return {false, std::min(i + 2, text.size()), rules.bad_line, rules.reports_place ? place : ""};
+            const std::size_t past = rules.takes_value_past_fault ? 2 : 1;
+            return {false, std::min(i + past, text.size()), rules.bad_line, rules.reports_place ? place : ""};
         }
     }
     const bool good = reduced.empty() && !(rules.empty_input_is_bad && text.empty());

@@ -3,6 +3,7 @@
 #define PARENCHECK_TESTS_SCAN_SUPPORT_HPP
 
 #include "checker.hpp"
+#include "lint/check.hpp"
 #include "programs.hpp"
 
 #include <array>
@@ -38,6 +39,16 @@ inline const program_under_test &program_named(std::string_view name) noexcept
     std::fprintf(stderr, "no program is named %.*s\n", static_cast<int>(name.size()), name.data());
     std::abort();
 }
+
+// The linter's scan, with one array of open brackets kept from one text to
+// the next, as the linter keeps it from one file to the next.
+inline scan_result lint_scan_reusing(std::FILE *in)
+{
+    static kind_array open;
+    return lint_scan(in, open);
+}
+
+inline constexpr program_under_test linter{lint_rules, lint_scan_reusing};
 
 struct scanned {
     scan_status status;

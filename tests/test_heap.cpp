@@ -200,4 +200,53 @@ TEST(Heap, WhicheverAllocationFailsTheScanReportsOutOfMemory)
     }
 }
 
+// The linter keeps its open brackets in one array that serves every file:
+// its heap calls grow with the logarithm of the deepest nesting, not with
+// the brackets, and nothing of a file is left held after it but that room.
+TEST(Heap, TheLinterMakesNoHeapCallPerBracket)
+{
+    kind_array open;
+    for (const std::size_t depth : {std::size_t{10}, std::size_t{100'000}, std::size_t{100'000}}) {
+        std::string text = std::string(depth, '[') + std::string(depth, ']');
+        SCOPED_TRACE(testing::Message() << depth << " nested brackets");
+        std::FILE *in = fmemopen(text.data(), text.size(), "r");
+        ASSERT_NE(in, nullptr);
+        reset_calls();
+        EXPECT_EQ(lint_scan(in, open).status, scan_status::good);
+        // Doublings of the kinds from 4096 and of the places from 64.
+        EXPECT_LE(calls.attempts, 20);
+        EXPECT_LE(calls.allocations - calls.releases, 1) << "more than the array's first room is held";
+        std::fclose(in);
+    }
+}
+
+TEST(Heap, WhicheverGrowthFailsTheLinterReportsOutOfMemoryAndGoesOn)
+{
+    // Deep enough for the kinds to grow once and the places several times.
+    const std::string text = std::string(5000, '(');
+    kind_array open;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+        std::FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+        ASSERT_NE(in, nullptr);
+        reset_calls(n);
+        const scan_result result = lint_scan(in, open);
+        std::fclose(in);
+        if (calls.attempts < n) {
+            EXPECT_EQ(result.status, scan_status::bad);
+            EXPECT_GT(n, 2) << "the scan never grew anything";
+            break;
+        }
+        EXPECT_EQ(result.status, scan_status::out_of_memory);
+        EXPECT_EQ(calls.attempts, n) << "it went on after the failure";
+        // The next file finds the array empty and usable.
+        reset_calls();
+        std::string next = "([]{})";
+        std::FILE *again = fmemopen(next.data(), next.size(), "r");
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(lint_scan(again, open).status, scan_status::good);
+        std::fclose(again);
+    }
+}
+
 } // namespace

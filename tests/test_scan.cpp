@@ -74,6 +74,21 @@ TEST(Scan, VerdictAndHowMuchOfTheStreamItTakes)
     }
 }
 
+// A linter has nothing to wait for after a fault: it takes the fault and
+// stops there, so a pipe held open after it is answered at once.
+TEST(Scan, TheLinterTakesNothingPastAFault)
+{
+    const reading cases[] = {
+        {"()", good, 2}, {"(", bad, 1}, {")xyz", bad, 1}, {"(]abc", bad, 2}, {"())(", bad, 3}, {"a\n(b)]", bad, 6},
+    };
+    for (const reading &c : cases) {
+        SCOPED_TRACE(testing::Message() << "input \"" << c.text << '"');
+        const scanned got = scan_bytes(linter, c.text);
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_EQ(got.taken, c.taken);
+    }
+}
+
 TEST(Scan, DeepNestingIsBoundOnlyByMemory)
 {
     constexpr std::size_t depth = 100'000;
@@ -130,17 +145,21 @@ TEST(Scan, NeitherBlocksNorRefillsChangeWhatIsDecidedOrTaken)
     for (int round = 0; round < 300; ++round) {
         const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 400)(random);
         const std::string text = nested_text(random, size, round % 3 == 0 ? 0.3 : 0.02);
-        for (std::size_t i = 0; i < all_programs.size(); ++i) {
-            const oracle_answer want = oracle(oracle_programs[i], text);
+        const auto agrees = [&text, &buffer_sizes](const program_under_test &p, const oracle_rules &rules) {
+            const oracle_answer want = oracle(rules, text);
             for (const std::size_t buffer_size : buffer_sizes) {
-                SCOPED_TRACE(testing::Message() << all_programs[i].rules.name << ", buffer " << buffer_size << ", "
-                                                << text.size() << " bytes: \"" << text << '"');
-                const scanned got = scan_bytes(all_programs[i], text, buffer_size);
+                SCOPED_TRACE(testing::Message() << p.rules.name << ", buffer " << buffer_size << ", " << text.size()
+                                                << " bytes: \"" << text << '"');
+                const scanned got = scan_bytes(p, text, buffer_size);
                 ASSERT_EQ(got.status, want.good ? good : bad);
                 ASSERT_EQ(got.taken, static_cast<long>(want.taken));
                 ASSERT_EQ(got.place, want.place);
             }
+        };
+        for (std::size_t i = 0; i < all_programs.size(); ++i) {
+            ASSERT_NO_FATAL_FAILURE(agrees(all_programs[i], oracle_programs[i]));
         }
+        ASSERT_NO_FATAL_FAILURE(agrees(linter, oracle_linter));
     }
 }
 

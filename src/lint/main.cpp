@@ -5,7 +5,7 @@
 // fault, 2 trouble: a file that could not be checked, a bad option, or a
 // report that could not be written. Trouble wins over a fault, and one file
 // in trouble stops nothing: the others are still checked.
-#include "checker.hpp"
+#include "lint/check.hpp"
 #include "lint/languages.hpp"
 #include "lint/options.hpp"
 #include "lint/report.hpp"
@@ -18,14 +18,9 @@
 
 namespace {
 
-constexpr const char *NAME = "parencheck-lint";
+constexpr const char *NAME = lint_rules.name;
 constexpr int EXIT_FAULT = 1;
 constexpr int EXIT_TROUBLE = 2;
-
-// The rule and the places of parencheck-where, with one difference: a
-// linter has nothing to wait for after a fault, so it takes no value past
-// it, and an endless or held-open input is answered at once.
-constexpr program lint_rules{.name = NAME, .reports_place = true, .takes_value_past_fault = false};
 
 // One buffer for every file in turn, of the size the programs use and for
 // the same reasons. Static: it costs neither an allocation nor a
@@ -79,8 +74,7 @@ struct run {
         // Only the text rule exists yet; the language is picked all the same,
         // so that the next ones need nothing more here.
         [[maybe_unused]] const language &lang = language_of_file(given_name, options.forced_language);
-        const scan_result result = scan_with<lint_rules>(in, open);
-        open.clear();
+        const scan_result result = lint_scan(in, open);
         if (!is_stdin) {
             // Read-only: closing can lose nothing that the scan has not seen.
             std::fclose(in);

@@ -1,5 +1,7 @@
 #include "lint/options.hpp"
 
+#include "lint/check.hpp"
+
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
@@ -11,7 +13,7 @@
 
 namespace {
 
-constexpr const char *NAME = "parencheck-lint";
+constexpr const char *NAME = lint_rules.name;
 
 enum long_only : int {
     FORMAT = 256,

@@ -1,0 +1,26 @@
+// The linter's scan of one file: the rule and the places of
+// parencheck-where, over the linter's own array of open brackets.
+#ifndef PARENCHECK_LINT_CHECK_HPP
+#define PARENCHECK_LINT_CHECK_HPP
+
+#include "checker.hpp"
+#include "open_kinds.hpp"
+
+#include <cstdio>
+
+// One difference from parencheck-where: a linter has nothing to wait for
+// after a fault, so it takes no value past it, and an endless or held-open
+// input is answered at once.
+inline constexpr program lint_rules{
+    .name = "parencheck-lint", .reports_place = true, .takes_value_past_fault = false};
+
+// Checks one stream. open serves file after file: it is left empty, with
+// its room kept, so that memory stays bounded by the deepest file's nesting.
+inline scan_result lint_scan(std::FILE *in, kind_array &open)
+{
+    const scan_result result = scan_with<lint_rules>(in, open);
+    open.clear();
+    return result;
+}
+
+#endif
