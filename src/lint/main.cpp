@@ -127,8 +127,7 @@ int lint(int argc, char **argv)
     // rest and reports what the system defers to the close.
     errno = 0;
     if (std::ferror(stdout) != 0 || std::fclose(stdout) != 0) {
-        std::fprintf(stderr, "%s: cannot write standard output: %s\n", NAME,
-                     std::strerror(errno != 0 ? errno : EIO));
+        std::fprintf(stderr, "%s: cannot write standard output: %s\n", NAME, std::strerror(errno != 0 ? errno : EIO));
         return EXIT_TROUBLE;
     }
     return r.status;

@@ -81,7 +81,7 @@ parse_outcome parse_options(int argc, char **argv, lint_options &options)
         argv[0] = const_cast<char *>(NAME);
     }
     static const option long_options[] = {
-        {"quiet", no_argument, nullptr, 'q'},     {"format", required_argument, nullptr, FORMAT},
+        {"quiet", no_argument, nullptr, 'q'},       {"format", required_argument, nullptr, FORMAT},
         {"lang", required_argument, nullptr, LANG}, {"help", no_argument, nullptr, HELP},
         {"version", no_argument, nullptr, VERSION}, {nullptr, 0, nullptr, 0},
     };

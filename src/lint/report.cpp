@@ -76,8 +76,8 @@ class github_reporter final : public reporter {
         // The annotation stands alone, so it carries the opener's place.
         std::string message = describe_kind(fault).text;
         if (fault.kind == fault_kind::wrong_family) {
-            message += " opened at " + std::to_string(fault.opened_at.line) + ":" +
-                       std::to_string(fault.opened_at.column);
+            message +=
+                " opened at " + std::to_string(fault.opened_at.line) + ":" + std::to_string(fault.opened_at.column);
         }
         put_escaped(message, false);
         std::putchar('\n');
@@ -197,9 +197,9 @@ class sarif_reporter final : public reporter {
 
     void trouble(const checked_file &file, const char *reason) override
     {
-        troubles_.push_back("{\"level\": \"error\", \"message\": {\"text\": " + json_string(reason) +
-                            "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": " +
-                            artifact_location(file) + "}}]}");
+        troubles_.push_back(
+            "{\"level\": \"error\", \"message\": {\"text\": " + json_string(reason) +
+            "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": " + artifact_location(file) + "}}]}");
     }
 
     void finish() override
