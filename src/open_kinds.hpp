@@ -20,7 +20,7 @@ struct cell_stack {
     // False, with the stack as it was, when there is no memory for the cell.
     [[nodiscard]] bool push(std::int32_t kind)
     {
-        const bracket_stack pushed = stack_push(kind, cells);
+        bracket_stack pushed = stack_push(kind, cells);
         if (pushed == nullptr) {
             return false;
         }

@@ -66,6 +66,8 @@ inline oracle_answer oracle(const oracle_rules &rules, std::string_view text)
 {
     constexpr std::string_view openers = "([{";
     constexpr std::string_view closers = ")]}";
+    // The fault itself, and the byte past it where that is taken too.
+    const std::size_t taken_at_fault = rules.takes_value_past_fault ? 2 : 1;
     std::string reduced;
     // Where each bracket of the reduction stands in the text.
     std::vector<std::size_t> reduced_at;
@@ -99,8 +101,7 @@ inline oracle_answer oracle(const oracle_rules &rules, std::string_view text)
             fault = rules.only_brackets;
         }
         if (fault) {
-            const std::size_t past = rules.takes_value_past_fault ? 2 : 1;
-            return {false, std::min(i + past, text.size()), rules.bad_line, rules.reports_place ? place : ""};
+            return {false, std::min(i + taken_at_fault, text.size()), rules.bad_line, rules.reports_place ? place : ""};
         }
     }
     const bool good = reduced.empty() && !(rules.empty_input_is_bad && text.empty());

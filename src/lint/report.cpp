@@ -197,9 +197,9 @@ class sarif_reporter final : public reporter {
 
     void trouble(const checked_file &file, const char *reason) override
     {
-        troubles_.push_back(
-            "{\"level\": \"error\", \"message\": {\"text\": " + json_string(reason) +
-            "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": " + artifact_location(file) + "}}]}");
+        troubles_.push_back(R"({"level": "error", "message": {"text": )" + json_string(reason) +
+                            R"(}, "locations": [{"physicalLocation": {"artifactLocation": )" + artifact_location(file) +
+                            "}}]}");
     }
 
     void finish() override
@@ -240,20 +240,19 @@ class sarif_reporter final : public reporter {
     static std::string artifact_location(const checked_file &file)
     {
         if (file.is_stdin) {
-            return "{\"description\": {\"text\": \"standard input\"}}";
+            return R"({"description": {"text": "standard input"}})";
         }
         const std::string_view name = file.name;
         if (!name.empty() && name.front() == '/') {
-            return "{\"uri\": \"file://" + uri_of_path(name) + "\"}";
+            return R"({"uri": "file://)" + uri_of_path(name) + R"("})";
         }
-        return "{\"uri\": \"" + uri_of_path(name) + "\", \"uriBaseId\": \"SRCROOT\"}";
+        return R"({"uri": ")" + uri_of_path(name) + R"(", "uriBaseId": "SRCROOT"})";
     }
 
     static std::string physical_location(const checked_file &file, place at)
     {
-        return "{\"artifactLocation\": " + artifact_location(file) +
-               ", \"region\": {\"startLine\": " + std::to_string(at.line) +
-               ", \"startColumn\": " + std::to_string(at.column) + "}}";
+        return R"({"artifactLocation": )" + artifact_location(file) + R"(, "region": {"startLine": )" +
+               std::to_string(at.line) + R"(, "startColumn": )" + std::to_string(at.column) + "}}";
     }
 
     std::size_t results_ = 0;
