@@ -1,8 +1,11 @@
-// Writes a deterministic benchmark corpus to standard output: the same kind
-// and size give the same bytes on every machine. Every corpus is well formed
-// (the deep one too), so the checker reads it to its last byte.
+// Writes a deterministic benchmark corpus to standard output, or a directory
+// of many files: the same arguments give the same bytes on every machine.
+// Every corpus and every file is well formed (the deep one too), so the
+// checker reads each to its last byte.
 //
 // Usage: make_corpus c|prose|deep|dense [SIZE_IN_MIB]
+//        make_corpus files DIR [COUNT]
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,9 +44,14 @@ class random_source {
     std::uint64_t state_;
 };
 
+// Counts only the bytes it has flushed, a block at a time: a corpus ends at
+// the first block past its limit, where it always has, so that its bytes stay
+// those of the published results. A small file takes blocks of one byte and
+// ends at its limit.
 class sink {
   public:
-    explicit sink(std::size_t limit) : limit_(limit)
+    explicit sink(std::size_t limit, std::FILE *to = stdout, std::size_t block = 1U << 20)
+        : limit_(limit), to_(to), block_(block)
     {
     }
     [[nodiscard]] bool full() const
@@ -51,13 +61,13 @@ class sink {
     void put(std::string_view s)
     {
         buffer_.append(s);
-        if (buffer_.size() >= (1U << 20)) {
+        if (buffer_.size() >= block_) {
             flush();
         }
     }
     void flush()
     {
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) {
+        if (std::fwrite(buffer_.data(), 1, buffer_.size(), to_) != buffer_.size()) {
             std::perror("make_corpus: write");
             std::exit(1);
         }
@@ -67,6 +77,8 @@ class sink {
 
   private:
     std::size_t limit_;
+    std::FILE *to_;
+    std::size_t block_;
     std::size_t written_ = 0;
     std::string buffer_;
 };
@@ -189,18 +201,65 @@ void dense(sink &out, random_source &random)
     }
 }
 
+constexpr std::uint64_t SEED = 0x70617265ULL;
+
+// A tree's worth of C-like files, 00000.c, 00001.c and so on, for checking
+// many files in one call, where what a file costs besides its bytes (opening
+// it, closing it, the read that finds its end) counts. Sizes are spread much
+// as a tree of headers spreads them: each octave from 256 B to 64 KiB as
+// likely as any other, then a size evenly within it, in integers alone, so
+// the same on every machine. Each file ends after the function that reaches
+// its size. The sizes and seeds come from one source, two values per file, so
+// that the first files are the same whatever the count; each file's text
+// comes from its own seed.
+int many_files(const char *dir, std::size_t count)
+{
+    if (::mkdir(dir, 0777) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "make_corpus: %s: %s\n", dir, std::strerror(errno));
+        return 1;
+    }
+    random_source sizes(SEED);
+    std::string path;
+    char name[32];
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t octave = std::size_t{256} << sizes.below(8);
+        const std::size_t size = octave + sizes.below(octave);
+        random_source random(sizes.next());
+        std::snprintf(name, sizeof name, "/%05zu.c", i);
+        path.assign(dir).append(name);
+        std::FILE *file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) {
+            std::fprintf(stderr, "make_corpus: %s: %s\n", path.c_str(), std::strerror(errno));
+            return 1;
+        }
+        sink out(size, file, 1);
+        c_source(out, random);
+        out.flush();
+        if (std::fclose(file) != 0) {
+            std::fprintf(stderr, "make_corpus: %s: %s\n", path.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: make_corpus c|prose|deep|dense [SIZE_IN_MIB]\n");
+    const std::string_view kind = argc > 1 ? argv[1] : "";
+    const bool files = kind == "files";
+    if (argc < (files ? 3 : 2) || argc > (files ? 4 : 3)) {
+        std::fprintf(stderr, "usage: make_corpus c|prose|deep|dense [SIZE_IN_MIB]\n"
+                             "       make_corpus files DIR [COUNT]\n");
         return 2;
     }
-    const std::string_view kind = argv[1];
+    if (files) {
+        return many_files(argv[2], argc == 4 ? std::strtoull(argv[3], nullptr, 10) : 8000);
+    }
     const std::size_t mib = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : 256;
     sink out(mib << 20U);
-    random_source random(0x70617265ULL);
+    random_source random(SEED);
     if (kind == "c") {
         c_source(out, random);
     } else if (kind == "prose") {
