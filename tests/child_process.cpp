@@ -107,6 +107,9 @@ int file_holding(const std::string &bytes)
             _exit(126);
         }
     }
+    if (!setup.working_directory.empty() && chdir(setup.working_directory.c_str()) != 0) {
+        _exit(126);
+    }
     // The test runner may ignore SIGPIPE; the program must get the default.
     signal(SIGPIPE, SIG_DFL);
     execv(path.c_str(), argv);

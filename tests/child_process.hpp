@@ -42,6 +42,9 @@ struct child_setup {
     // Killed when it has not ended by then. The programs answer a small input
     // in milliseconds: a hang should cost a test seconds, not minutes.
     std::chrono::milliseconds time_limit{5'000};
+    // Where the child starts, so that the names it is given, and reports,
+    // can be relative ones; empty leaves it where the test runs.
+    std::string working_directory{};
 };
 
 struct child_outcome {

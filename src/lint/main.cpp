@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <stdio_ext.h>
 #include <string_view>
 
 namespace {
@@ -39,12 +40,25 @@ struct run {
     kind_array open;
     int status = 0;
     bool stdin_checked = false;
+    // Why the report first failed to reach standard output, as errno, or 0.
+    // The stream keeps only that a write failed, and the buffer is dropped
+    // with it: the close at the end may have nothing left to fail on.
+    int write_error = 0;
+
+    // After every write to standard output.
+    void keep_write_error()
+    {
+        if (write_error == 0 && std::ferror(stdout) != 0) {
+            write_error = errno != 0 ? errno : EIO;
+        }
+    }
 
     // A file that could not be checked: a line on the error stream, named as
     // given, and status 2. Whatever was reported before it comes first.
     void trouble(const checked_file &file, const char *given_name, const char *reason)
     {
         std::fflush(stdout);
+        keep_write_error();
         std::fprintf(stderr, "%s: %s: %s\n", NAME, given_name, reason);
         report.trouble(file, reason);
         status = EXIT_TROUBLE;
@@ -84,6 +98,7 @@ struct run {
             break;
         case scan_status::bad:
             report.fault(file, result.fault);
+            keep_write_error();
             if (status == 0) {
                 status = EXIT_FAULT;
             }
@@ -121,13 +136,20 @@ int lint(int argc, char **argv)
         r.check(name);
     }
     r.report.finish();
+    r.keep_write_error();
 
     // A report that did not reach its reader is a failure, not a success:
-    // the error indicator keeps any failed write, and closing flushes the
-    // rest and reports what the system defers to the close.
+    // closing flushes the rest and reports what the system defers to the
+    // close. A standard output that was closed when we started fails to
+    // close too (EBADF), but with nothing ever written to it, as for good
+    // files or -q, no report was lost.
+    const bool pending = __fpending(stdout) != 0;
     errno = 0;
-    if (std::ferror(stdout) != 0 || std::fclose(stdout) != 0) {
-        std::fprintf(stderr, "%s: cannot write standard output: %s\n", NAME, std::strerror(errno != 0 ? errno : EIO));
+    if (std::fclose(stdout) != 0 && r.write_error == 0 && (pending || errno != EBADF)) {
+        r.write_error = errno != 0 ? errno : EIO;
+    }
+    if (r.write_error != 0) {
+        std::fprintf(stderr, "%s: cannot write standard output: %s\n", NAME, std::strerror(r.write_error));
         return EXIT_TROUBLE;
     }
     return r.status;

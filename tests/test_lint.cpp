@@ -1,0 +1,901 @@
+// parencheck-lint as a real process: files on disk, named as a user names
+// them, exact bytes on both streams and the exit status; and the inputs a
+// linter meets in the field: missing, unreadable, endless or held open,
+// binary, too deep for the memory it is given, and outputs that fail.
+#include "child_process.hpp"
+#include "oracle.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#ifndef PARENCHECK_VERSION
+#error "define PARENCHECK_VERSION as the project's version"
+#endif
+
+namespace {
+
+constexpr const char *linter = PARENCHECK_BIN_DIR "/parencheck-lint";
+constexpr const char *where = PARENCHECK_BIN_DIR "/parencheck-where";
+constexpr const char *try_help = "Try 'parencheck-lint --help' for more information.\n";
+
+std::string printable(std::string_view bytes)
+{
+    std::string shown;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f) {
+            shown += c;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            shown += hex;
+        }
+    }
+    return shown;
+}
+
+// The linter's report of a file, made from the line parencheck-where (or the
+// oracle) gives for the same bytes on standard input: "<stdin>:L:C: WORDS",
+// with " opened at L2:C2" after the words of a wrong family. "" for none.
+std::string report_from_where_line(const std::string &name, std::string_view line)
+{
+    if (line.empty()) {
+        return "";
+    }
+    constexpr std::string_view from_stdin = "<stdin>:";
+    constexpr std::string_view opened_at = " opened at ";
+    if (!line.starts_with(from_stdin) || !line.ends_with('\n')) {
+        ADD_FAILURE() << "not a line of parencheck-where: " << printable(line);
+        return "";
+    }
+    line.remove_prefix(from_stdin.size());
+    line.remove_suffix(1);
+    const std::size_t words_start = line.find(": ");
+    const std::string place(line.substr(0, words_start));
+    const std::string_view words = line.substr(words_start + 2);
+    const std::size_t opener = words.find(opened_at);
+    if (opener == std::string_view::npos) {
+        return name + ":" + place + ": error: " + std::string(words) + "\n";
+    }
+    // The words end with the opener, quoted: "')' does not close '['".
+    const char bracket = words[opener - 2];
+    return name + ":" + place + ": error: " + std::string(words.substr(0, opener)) + "\n" + name + ":" +
+           std::string(words.substr(opener + opened_at.size())) + ": note: '" + bracket + "' opened here\n";
+}
+
+// What the linter must report for a file of these bytes, from the oracle.
+std::string oracle_report(const std::string &name, std::string_view text)
+{
+    return report_from_where_line(name, oracle(oracle_linter, text).place);
+}
+
+// The whole outcome: both streams exactly, the status, no signal. A hang is
+// fatal, so that a loop stops at the first one: callers in a loop pass it on
+// with ASSERT_NO_FATAL_FAILURE.
+void expect_outcome(const child_outcome &got, std::string_view out, std::string_view err, int status)
+{
+    ASSERT_FALSE(got.timed_out) << "no answer in time";
+    EXPECT_EQ(got.signal, 0) << "ended by a signal";
+    EXPECT_EQ(got.out, out);
+    EXPECT_EQ(got.err, err);
+    EXPECT_EQ(got.exit_status, status);
+}
+
+// prefix, n, suffix: built in place, since GCC 12 takes "t" + std::string
+// at -O3 for an overlapping copy (-Wrestrict), which it is not.
+std::string numbered(std::string name, int n, std::string_view suffix)
+{
+    name += std::to_string(n);
+    name += suffix;
+    return name;
+}
+
+std::string no_such_file(const std::string &name)
+{
+    return "parencheck-lint: " + name + ": " + std::strerror(ENOENT) + "\n";
+}
+
+// A directory of its own for each test, where the files are written and the
+// linter runs, so that the names it is given and reports are relative.
+class Lint : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "parencheck-lint-test.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        dir_ = pattern;
+    }
+
+    void TearDown() override
+    {
+        if (!dir_.empty()) {
+            std::filesystem::remove_all(dir_);
+        }
+    }
+
+    void write(const std::string &name, std::string_view bytes) const
+    {
+        const std::filesystem::path path = dir_ / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream file(path, std::ios::binary);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(file.good()) << "cannot write " << path;
+    }
+
+    [[nodiscard]] std::string path(const std::string &name) const
+    {
+        return (dir_ / name).string();
+    }
+
+    // The linter with these arguments, in the test's directory.
+    [[nodiscard]] child_outcome lint(std::vector<std::string> arguments, child_setup setup = {}) const
+    {
+        setup.arguments = std::move(arguments);
+        setup.working_directory = dir_.string();
+        return run_child(linter, setup);
+    }
+
+    // The files that most tests mix with the one they are about.
+    void write_usual_files() const
+    {
+        write("good.txt", "f(a[1]) { return {}; }\n");
+        write("bad.txt", ")");
+        write("open.txt", "(\n");
+    }
+    const std::string bad_report = "bad.txt:1:1: error: ')' with nothing open\n";
+    const std::string open_report = "open.txt:1:1: error: '(' is never closed\n";
+
+  private:
+    std::filesystem::path dir_;
+};
+
+// ---------------------------------------------------------------------------
+// What is reported, and where.
+
+// The places written out by hand: lines and columns count bytes from 1,
+// whatever the bytes before the place are.
+TEST_F(Lint, EachFaultIsReportedInItsExactWords)
+{
+    struct row {
+        const char *what;
+        std::string text;
+        // The report, with F for the file's name.
+        std::string report;
+    };
+    std::string many_lines;
+    for (int i = 0; i < 100'000; ++i) {
+        many_lines += "f(a[i]) {}\n";
+    }
+    const row rows[] = {
+        {"nothing open", ")", "F:1:1: error: ')' with nothing open\n"},
+        {"nothing open, after a pair, lines down", "a\n()\n  ]", "F:3:3: error: ']' with nothing open\n"},
+        {"nothing open, a curly one", "{}}", "F:1:3: error: '}' with nothing open\n"},
+        {"( met ]", "(]", "F:1:2: error: ']' does not close '('\nF:1:1: note: '(' opened here\n"},
+        {"( met }", "(}", "F:1:2: error: '}' does not close '('\nF:1:1: note: '(' opened here\n"},
+        {"[ met )", "[)", "F:1:2: error: ')' does not close '['\nF:1:1: note: '[' opened here\n"},
+        {"[ met }", "[}", "F:1:2: error: '}' does not close '['\nF:1:1: note: '[' opened here\n"},
+        {"{ met )", "{)", "F:1:2: error: ')' does not close '{'\nF:1:1: note: '{' opened here\n"},
+        {"{ met ]", "{]", "F:1:2: error: ']' does not close '{'\nF:1:1: note: '{' opened here\n"},
+        {"wrong family, opened lines before", "int main() {\n  f(a[1);\n}\n",
+         "F:2:8: error: ')' does not close '['\nF:2:6: note: '[' opened here\n"},
+        {"a tab and a carriage return are columns", "{\n\t\r[\r\n )",
+         "F:3:2: error: ')' does not close '['\nF:2:3: note: '[' opened here\n"},
+        {"each byte of UTF-8 is a column", "\xc3\xa9(\xe2\x82\xac}",
+         "F:1:7: error: '}' does not close '('\nF:1:3: note: '(' opened here\n"},
+        {"NUL and 0xFF are columns", std::string("\0\xff{", 3), "F:1:3: error: '{' is never closed\n"},
+        {"left open: the innermost", "{\n  [\n    (\n", "F:3:5: error: '(' is never closed\n"},
+        {"left open, inner ones closed", "(()\n", "F:1:1: error: '(' is never closed\n"},
+        {"left open, a square one, no newline at the end", "{}[", "F:1:3: error: '[' is never closed\n"},
+        {"deep in a long text", many_lines + "  f(]",
+         "F:100001:5: error: ']' does not close '('\nF:100001:4: note: '(' opened here\n"},
+        {"a line longer than the input buffer", std::string(300'000, 'x') + "}",
+         "F:1:300001: error: '}' with nothing open\n"},
+    };
+    // The name as given, directory and all.
+    const std::string name = "src/sample.c";
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        write(name, r.text);
+        std::string report = r.report;
+        for (std::size_t at = report.find("F:"); at != std::string::npos; at = report.find("F:", at)) {
+            report.replace(at, 1, name);
+            at += name.size();
+        }
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({name}), report, "", 1));
+    }
+}
+
+TEST_F(Lint, AWellFormedFileGetsNoWordAndStatusZero)
+{
+    const std::string texts[] = {
+        "",
+        "\n",
+        "()[]{}",
+        "int main(void) { return a[0]; }\n",
+        "\xc3\xa9(\xe2\x82\xac)\r\n",
+        std::string("\0\xff(\0)", 5),
+        std::string(100'000, '(') + std::string(100'000, ')'),
+    };
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(printable(text.substr(0, 40)));
+        write("good.txt", text);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"good.txt"}), "", "", 0));
+    }
+}
+
+TEST_F(Lint, SeveralFilesAreReportedInTheOrderGiven)
+{
+    write_usual_files();
+    write("wrong.c", "int main() {\n  f(a[1);\n}\n");
+    const std::string wrong_report = "wrong.c:2:8: error: ')' does not close '['\nwrong.c:2:6: note: '[' opened here\n";
+    expect_outcome(lint({"wrong.c", "good.txt", "bad.txt", "open.txt"}), wrong_report + bad_report + open_report, "",
+                   1);
+    expect_outcome(lint({"open.txt", "bad.txt", "good.txt", "wrong.c"}), open_report + bad_report + wrong_report, "",
+                   1);
+    // Each naming is a check of its own.
+    expect_outcome(lint({"bad.txt", "good.txt", "bad.txt"}), bad_report + bad_report, "", 1);
+    expect_outcome(lint({"good.txt", "good.txt"}), "", "", 0);
+}
+
+// A text for the comparison with parencheck-where. Random bytes fault early,
+// mostly; every third text is built well formed and then left so, given one
+// wrong byte or cut short, so that faults come late and after many lines too.
+std::string random_text(std::mt19937 &random, int round)
+{
+    static const std::string alphabet = std::string("((([[[{{{)))]]]}}}ab \n\n\t\r\xc3\xa9\xff") + '\0';
+    constexpr std::string_view openers = "([{";
+    constexpr std::string_view closers = ")]}";
+    const auto pick = [&random](std::string_view from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+    };
+    const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 60)(random);
+    std::string text;
+    if (round % 3 != 0) {
+        for (std::size_t i = 0; i < length; ++i) {
+            text += pick(alphabet);
+        }
+        return text;
+    }
+    std::string open;
+    for (std::size_t i = 0; i < length; ++i) {
+        const int choice = std::uniform_int_distribution<int>(0, 3)(random);
+        if (choice == 0) {
+            open += pick(openers);
+            text += open.back();
+        } else if (choice == 1 && !open.empty()) {
+            text += closers[openers.find(open.back())];
+            open.pop_back();
+        } else {
+            text += pick("ab \n\t\r");
+        }
+    }
+    for (; !open.empty(); open.pop_back()) {
+        text += closers[openers.find(open.back())];
+    }
+    if (text.empty()) {
+        return text;
+    }
+    const std::size_t at = std::uniform_int_distribution<std::size_t>(0, text.size() - 1)(random);
+    switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+    case 0:
+        text[at] = pick("([{)]}");
+        break;
+    case 1:
+        text.resize(at);
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+// The places of the linter and of parencheck-where are one: random texts, in
+// files for the one and on standard input for the other, must be given the
+// same line and column, and the same opener's, in one run over every file,
+// so that nothing of one file is carried into the next.
+TEST_F(Lint, PlacesAgreeWithParencheckWhereOnRandomTexts)
+{
+    // A fixed seed: a failure must come back on the next run to be mended.
+    std::mt19937 random(20260101); // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    constexpr int rounds = 300;
+    std::vector<std::string> names;
+    std::vector<std::string> texts;
+    std::vector<std::string> where_lines;
+    std::string want;
+    int nothing_open = 0;
+    int wrong_family = 0;
+    int left_open = 0;
+    int good = 0;
+    for (int round = 0; round < rounds; ++round) {
+        names.push_back(numbered("t", round, ".txt"));
+        texts.push_back(random_text(random, round));
+        ASSERT_NO_FATAL_FAILURE(write(names.back(), texts.back()));
+        const child_outcome from_where = run_child(where, {.input = texts.back()});
+        ASSERT_FALSE(from_where.timed_out);
+        where_lines.push_back(from_where.err);
+        want += report_from_where_line(names.back(), from_where.err);
+        nothing_open += static_cast<int>(from_where.err.find("with nothing open") != std::string::npos);
+        wrong_family += static_cast<int>(from_where.err.find("does not close") != std::string::npos);
+        left_open += static_cast<int>(from_where.err.find("is never closed") != std::string::npos);
+        good += static_cast<int>(from_where.err.empty());
+    }
+    // Every kind of fault, and well-formed files, are among them, often.
+    EXPECT_GE(nothing_open, 30);
+    EXPECT_GE(wrong_family, 30);
+    EXPECT_GE(left_open, 30);
+    EXPECT_GE(good, 10);
+
+    const child_outcome got = lint(names);
+    ASSERT_NO_FATAL_FAILURE(expect_outcome(got, want, "", 1));
+    // Where the whole differs, name the first text that does.
+    if (got.out != want) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const child_outcome alone = lint({names[i]});
+            if (alone.out != report_from_where_line(names[i], where_lines[i])) {
+                ADD_FAILURE() << "first text that differs: \"" << printable(texts[i])
+                              << "\"\nparencheck-where: " << where_lines[i] << "parencheck-lint:\n"
+                              << alone.out;
+                break;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Bad input. Whatever goes wrong with one file, the others are checked.
+
+TEST_F(Lint, AMissingFileIsTroubleAndTheFilesAfterItAreStillChecked)
+{
+    write_usual_files();
+    expect_outcome(lint({"good.txt", "missing.txt", "good.txt"}), "", no_such_file("missing.txt"), 2);
+    // Trouble wins over a fault, whichever comes first.
+    expect_outcome(lint({"good.txt", "missing.txt", "bad.txt"}), bad_report, no_such_file("missing.txt"), 2);
+    expect_outcome(lint({"bad.txt", "no/such/dir/x.c", "open.txt"}), bad_report + open_report,
+                   no_such_file("no/such/dir/x.c"), 2);
+}
+
+TEST_F(Lint, ADirectoryIsTrouble)
+{
+    write_usual_files();
+    write("sub/inner.txt", "");
+    expect_outcome(lint({"sub", "bad.txt"}), bad_report,
+                   std::string("parencheck-lint: sub: ") + std::strerror(EISDIR) + "\n", 2);
+    expect_outcome(lint({"good.txt", "/"}), "", std::string("parencheck-lint: /: ") + std::strerror(EISDIR) + "\n", 2);
+}
+
+// A writer on a named pipe, in a thread of its own: it opens the pipe, which
+// waits for the reader, writes the text, and closes it or holds it open.
+class fifo_writer {
+  public:
+    fifo_writer(std::string path, std::string text, bool hold_open)
+        : path_(std::move(path)), text_(std::move(text)), hold_open_(hold_open), thread_([this] {
+              fd_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+              if (fd_ >= 0) {
+                  wrote_ = write(fd_, text_.data(), text_.size()) == static_cast<ssize_t>(text_.size());
+                  if (!hold_open_) {
+                      close(fd_);
+                      fd_ = -1;
+                  }
+              }
+          })
+    {
+    }
+    fifo_writer(const fifo_writer &) = delete;
+    fifo_writer &operator=(const fifo_writer &) = delete;
+    fifo_writer(fifo_writer &&) = delete;
+    fifo_writer &operator=(fifo_writer &&) = delete;
+
+    ~fifo_writer()
+    {
+        finish();
+    }
+
+    // Once the reader is done: ends the writer and tells whether it wrote
+    // the whole text. A reader of our own frees a writer that still waits
+    // for one, whose text no one reads then.
+    bool finish()
+    {
+        if (thread_.joinable()) {
+            const int reader = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            thread_.join();
+            if (reader >= 0) {
+                close(reader);
+            }
+            if (fd_ >= 0) {
+                close(fd_);
+                fd_ = -1;
+            }
+        }
+        return wrote_;
+    }
+
+  private:
+    std::string path_;
+    std::string text_;
+    bool hold_open_;
+    int fd_ = -1;
+    bool wrote_ = false;
+    std::thread thread_;
+};
+
+TEST_F(Lint, ANamedPipeIsReadToItsEndOrFault)
+{
+    // A reader gone before the writer writes must not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    write_usual_files();
+    struct row {
+        const char *what;
+        std::string text;
+        // Before the report of bad.txt, which comes after the pipe.
+        std::string report;
+        bool hold_open;
+    };
+    const row rows[] = {
+        {"a bad text, then the end", "{\n  (]\n",
+         "pipe:2:4: error: ']' does not close '('\npipe:2:3: note: '(' opened here\n", false},
+        {"a good text, then the end", "{\n  ()\n}\n", "", false},
+        {"left open at the end", "[\n", "pipe:1:1: error: '[' is never closed\n", false},
+        // The fault settles it: no byte after it is waited for.
+        {"a fault, and the pipe held open", "a\n)", "pipe:2:1: error: ')' with nothing open\n", true},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string fifo = path("pipe");
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+        fifo_writer writer(fifo, r.text, r.hold_open);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"pipe", "bad.txt"}), r.report + bad_report, "", 1));
+        EXPECT_TRUE(writer.finish()) << "the writer could not write its text";
+    }
+}
+
+// /dev/stdin is a file name like any other: the process's standard input,
+// opened again, and reported under the name given.
+TEST_F(Lint, DevStdinIsTheStandardInputUnderItsOwnName)
+{
+    write_usual_files();
+    expect_outcome(
+        lint({"/dev/stdin", "bad.txt"}, {.input = "x\n (]"}),
+        "/dev/stdin:2:3: error: ']' does not close '('\n/dev/stdin:2:2: note: '(' opened here\n" + bad_report, "", 1);
+    expect_outcome(lint({"good.txt", "/dev/stdin"}, {.input = "()"}), "", "", 0);
+}
+
+TEST_F(Lint, StandardInputNamedTwiceIsCheckedOnce)
+{
+    write_usual_files();
+    const std::string twice = "parencheck-lint: -: standard input is named more than once: it is checked once\n";
+    expect_outcome(lint({"-", "-"}, {.input = "(\n"}), "<stdin>:1:1: error: '(' is never closed\n", twice, 2);
+    expect_outcome(lint({"-", "bad.txt", "-"}, {.input = "()"}), bad_report, twice, 2);
+    expect_outcome(lint({"-", "-", "-"}, {.input = "()"}), "", twice + twice, 2);
+}
+
+TEST_F(Lint, NoFileMeansStandardInput)
+{
+    struct row {
+        const char *what;
+        child_setup setup;
+        std::string out;
+        std::string err;
+        int status;
+    };
+    const row rows[] = {
+        {"a fault",
+         {.input = "a\n{)"},
+         "<stdin>:2:2: error: ')' does not close '{'\n<stdin>:2:1: note: '{' opened here\n",
+         "",
+         1},
+        {"left open", {.input = "(\n(\n)"}, "<stdin>:1:1: error: '(' is never closed\n", "", 1},
+        {"well formed", {.input = "()\n"}, "", "", 0},
+        {"empty", {}, "", "", 0},
+        {"a file's bytes",
+         {.input = "[\n]]", .in = input_kind::file},
+         "<stdin>:2:2: error: ']' with nothing open\n",
+         "",
+         1},
+        {"a directory",
+         {.in = input_kind::directory},
+         "",
+         std::string("parencheck-lint: -: ") + std::strerror(EISDIR) + "\n",
+         2},
+        {"closed",
+         {.in = input_kind::closed},
+         "",
+         std::string("parencheck-lint: -: ") + std::strerror(EBADF) + "\n",
+         2},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({}, r.setup), r.out, r.err, r.status));
+        // "-" is the same input, under the same name.
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"-"}, r.setup), r.out, r.err, r.status));
+    }
+}
+
+TEST_F(Lint, AnEmptyFileIsWellFormed)
+{
+    write_usual_files();
+    write("empty.txt", "");
+    expect_outcome(lint({"empty.txt"}), "", "", 0);
+    expect_outcome(lint({"empty.txt", "bad.txt", "empty.txt"}), bad_report, "", 1);
+}
+
+// No byte is taken for text or for its end: NUL, 0xFF and every other byte
+// pass unseen, and only the six bracket bytes count.
+TEST_F(Lint, ABinaryFileIsJudgedByItsBracketBytes)
+{
+    std::mt19937 random(424242); // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    std::uniform_int_distribution<int> any_byte(0, 255);
+    const auto plain_byte = [&] {
+        for (;;) {
+            const auto c = static_cast<char>(any_byte(random));
+            if (std::string_view("()[]{}").find(c) == std::string_view::npos) {
+                return c;
+            }
+        }
+    };
+    // One opening bracket in a mebibyte of random bytes, far past the first
+    // block that is read.
+    std::string big(1U << 20U, '\0');
+    for (char &c : big) {
+        c = plain_byte();
+    }
+    const std::size_t at = 700'001;
+    big[at] = '(';
+    ASSERT_NO_FATAL_FAILURE(write("big.bin", big));
+    expect_outcome(lint({"big.bin"}), "big.bin:" + line_and_column(big, at) + ": error: '(' is never closed\n", "", 1);
+    big[at] = plain_byte();
+    ASSERT_NO_FATAL_FAILURE(write("big.bin", big));
+    expect_outcome(lint({"big.bin"}), "", "", 0);
+
+    // Short random binaries, brackets among every other byte value, in one run.
+    std::vector<std::string> names;
+    std::string want;
+    for (int i = 0; i < 60; ++i) {
+        std::string bytes(std::uniform_int_distribution<std::size_t>(0, 80)(random), '\0');
+        for (char &c : bytes) {
+            c = any_byte(random) < 32 ? "()[]{}"[any_byte(random) % 6] : static_cast<char>(any_byte(random));
+        }
+        names.push_back(numbered("b", i, ".bin"));
+        ASSERT_NO_FATAL_FAILURE(write(names.back(), bytes));
+        want += oracle_report(names.back(), bytes);
+    }
+    const child_outcome got = lint(names);
+    expect_outcome(got, want, "", want.empty() ? 0 : 1);
+}
+
+TEST_F(Lint, FileNamesAreReportedAsGivenWhateverTheyHold)
+{
+    write("a b.txt", ")");
+    write("c:1:2.txt", "(");
+    write("-x.txt", "[}");
+    write("--weird", "{");
+    write("good.txt", "");
+    const std::string reports = "a b.txt:1:1: error: ')' with nothing open\n"
+                                "c:1:2.txt:1:1: error: '(' is never closed\n"
+                                "-x.txt:1:2: error: '}' does not close '['\n"
+                                "-x.txt:1:1: note: '[' opened here\n"
+                                "--weird:1:1: error: '{' is never closed\n";
+    expect_outcome(lint({"--", "a b.txt", "c:1:2.txt", "-x.txt", "--weird", "good.txt"}), reports, "", 1);
+    // Options may come among the files, so without "--" a name that begins
+    // with a dash is an option, unknown here: nothing is checked.
+    const child_outcome short_option = lint({"a b.txt", "-x.txt"});
+    expect_outcome(short_option, "", short_option.err, 2);
+    EXPECT_TRUE(short_option.err.starts_with("parencheck-lint: ")) << short_option.err;
+    EXPECT_NE(short_option.err.find("'x'"), std::string::npos) << short_option.err;
+    EXPECT_TRUE(short_option.err.ends_with(std::string("\n") + try_help)) << short_option.err;
+    const child_outcome long_option = lint({"--weird"});
+    expect_outcome(long_option, "", long_option.err, 2);
+    EXPECT_NE(long_option.err.find("'--weird'"), std::string::npos) << long_option.err;
+    EXPECT_TRUE(long_option.err.ends_with(std::string("\n") + try_help)) << long_option.err;
+    // A path that does not begin with the dash needs no "--".
+    expect_outcome(lint({"./-x.txt"}),
+                   "./-x.txt:1:2: error: '}' does not close '['\n./-x.txt:1:1: note: '[' opened here\n", "", 1);
+}
+
+// The tests run as root, which every permission lets through; this file
+// opens and fails at its first read instead, with EIO.
+TEST_F(Lint, AFileThatFailsToReadIsTroubleAndTheOthersAreStillChecked)
+{
+    write_usual_files();
+    const std::string unreadable = "/proc/self/mem";
+    expect_outcome(lint({"good.txt", unreadable, "bad.txt"}), bad_report,
+                   "parencheck-lint: " + unreadable + ": " + std::strerror(EIO) + "\n", 2);
+    expect_outcome(lint({unreadable, unreadable}), "",
+                   "parencheck-lint: " + unreadable + ": " + std::strerror(EIO) + "\n" +
+                       "parencheck-lint: " + unreadable + ": " + std::strerror(EIO) + "\n",
+                   2);
+}
+
+// ---------------------------------------------------------------------------
+// Outputs that fail. A report that does not arrive is trouble; where there
+// was nothing to write, nothing failed.
+
+TEST_F(Lint, AReportThatCannotBeWrittenIsTrouble)
+{
+    write_usual_files();
+    const std::string full =
+        std::string("parencheck-lint: cannot write standard output: ") + std::strerror(ENOSPC) + "\n";
+    const std::string closed =
+        std::string("parencheck-lint: cannot write standard output: ") + std::strerror(EBADF) + "\n";
+    // Some 8 KiB of reports: the stream's buffer fills and is written while
+    // the files are checked, not only at the end.
+    const std::vector<std::string> many_bad(200, "bad.txt");
+    struct row {
+        const char *what;
+        output_kind out;
+        int status;
+        std::vector<std::string> arguments;
+        std::string err;
+    };
+    const row rows[] = {
+        {"/dev/full, a fault", output_kind::full, 2, {"bad.txt"}, full},
+        {"/dev/full, faults around a missing file",
+         output_kind::full,
+         2,
+         {"bad.txt", "missing.txt", "open.txt"},
+         no_such_file("missing.txt") + full},
+        {"/dev/full, a fault, then a missing file: the flush before its line fails",
+         output_kind::full,
+         2,
+         {"bad.txt", "missing.txt"},
+         no_such_file("missing.txt") + full},
+        {"/dev/full, more reports than the buffer holds", output_kind::full, 2, many_bad, full},
+        {"/dev/full, --help", output_kind::full, 2, {"--help"}, full},
+        {"/dev/full, --version", output_kind::full, 2, {"--version"}, full},
+        {"/dev/full, good files: nothing to write", output_kind::full, 0, {"good.txt", "good.txt"}, ""},
+        {"/dev/full, quiet: nothing to write", output_kind::full, 1, {"-q", "bad.txt"}, ""},
+        {"closed, a fault", output_kind::closed, 2, {"bad.txt", "good.txt"}, closed},
+        {"closed, a fault, then a missing file",
+         output_kind::closed,
+         2,
+         {"bad.txt", "missing.txt"},
+         no_such_file("missing.txt") + closed},
+        {"closed, --version", output_kind::closed, 2, {"--version"}, closed},
+        {"closed, good files: nothing to write", output_kind::closed, 0, {"good.txt", "good.txt"}, ""},
+        {"closed, quiet: nothing to write", output_kind::closed, 1, {"-q", "bad.txt", "open.txt"}, ""},
+        {"closed, quiet, a missing file",
+         output_kind::closed,
+         2,
+         {"-q", "bad.txt", "missing.txt"},
+         no_such_file("missing.txt")},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint(r.arguments, {.out = r.out}), "", r.err, r.status));
+    }
+}
+
+// As any filter, the linter is ended by SIGPIPE when its reader has gone,
+// with no word: once something is written. With nothing to write, it never
+// learns that the reader has gone.
+TEST_F(Lint, AReaderThatHasGoneEndsItBySigpipe)
+{
+    write_usual_files();
+    for (const auto &arguments : {std::vector<std::string>{"bad.txt"}, std::vector<std::string>{"good.txt", "open.txt"},
+                                  std::vector<std::string>{"--help"}}) {
+        SCOPED_TRACE(arguments.back());
+        const child_outcome got = lint(arguments, {.out = output_kind::gone});
+        ASSERT_FALSE(got.timed_out);
+        EXPECT_EQ(got.signal, SIGPIPE);
+        EXPECT_EQ(got.err, "");
+    }
+    const child_outcome nothing_written = lint({"good.txt"}, {.out = output_kind::gone});
+    expect_outcome(nothing_written, "", "", 0);
+}
+
+// ---------------------------------------------------------------------------
+// Inputs that do not end, and inputs too deep for the memory given.
+
+// parencheck-where takes one byte past a fault, and waits for it; the linter
+// takes none, so an input that never ends, or that is held open after the
+// fault, is answered at once.
+TEST_F(Lint, AFaultIsAnsweredWithoutWaitingForMore)
+{
+    write_usual_files();
+    struct row {
+        const char *what;
+        child_setup setup;
+        std::string report;
+    };
+    const auto soon = std::chrono::milliseconds(2'000);
+    const row rows[] = {
+        {"endless, nothing open",
+         {.input = ")", .in = input_kind::endless, .time_limit = soon},
+         "<stdin>:1:1: error: ')' with nothing open\n"},
+        {"endless, wrong family on the second line",
+         {.input = "()\n(}", .in = input_kind::endless, .time_limit = soon},
+         "<stdin>:2:2: error: '}' does not close '('\n<stdin>:2:1: note: '(' opened here\n"},
+        {"held open just after the fault",
+         {.input = "())", .in = input_kind::held_open, .time_limit = soon},
+         "<stdin>:1:3: error: ')' with nothing open\n"},
+        {"held open just after a wrong family",
+         {.input = "x\n[)", .in = input_kind::held_open, .time_limit = soon},
+         "<stdin>:2:2: error: ')' does not close '['\n<stdin>:2:1: note: '[' opened here\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"-", "bad.txt"}, r.setup), r.report + bad_report, "", 1));
+    }
+    // Without a fault, the end is waited for: held open, no answer comes.
+    const child_outcome waiting =
+        lint({"-"}, {.input = "()", .in = input_kind::held_open, .time_limit = std::chrono::milliseconds(500)});
+    EXPECT_TRUE(waiting.timed_out) << "answered before the end of its input";
+    EXPECT_EQ(waiting.out, "");
+}
+
+// AddressSanitizer reserves terabytes of address space when a program starts,
+// which no small limit allows; the compiler that built the linter built this
+// test too, and says whether it used it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool built_with_address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool built_with_address_sanitizer = true;
+#else
+constexpr bool built_with_address_sanitizer = false;
+#endif
+#else
+constexpr bool built_with_address_sanitizer = false;
+#endif
+
+// Opening brackets without end, under a limit of 64 MiB of address space:
+// the room for them runs out, which is trouble for that input alone.
+TEST_F(Lint, RunningOutOfMemoryIsTroubleForThatInputAlone)
+{
+    if (built_with_address_sanitizer) {
+        GTEST_SKIP() << "built with AddressSanitizer, which cannot start within a small limit";
+    }
+    write_usual_files();
+    const child_setup deep{.input = std::string(1U << 16U, '('),
+                           .in = input_kind::endless,
+                           .address_space = 64UL << 20U,
+                           .time_limit = std::chrono::seconds(20)};
+    expect_outcome(lint({"-", "good.txt", "bad.txt"}, deep), bad_report, "parencheck-lint: -: out of memory\n", 2);
+    // The memory grown for the deep input does not stand in the way of the
+    // next deep file, which fits.
+    write("deep.txt", std::string(1U << 20U, '[') + std::string(1U << 20U, ']') + "]");
+    expect_outcome(lint({"-", "deep.txt"}, deep), "deep.txt:1:2097153: error: ']' with nothing open\n",
+                   "parencheck-lint: -: out of memory\n", 2);
+}
+
+// ---------------------------------------------------------------------------
+// Options.
+
+TEST_F(Lint, QuietPrintsNothingAndKeepsTheStatus)
+{
+    write_usual_files();
+    struct row {
+        std::vector<std::string> arguments;
+        std::string err;
+        int status;
+    };
+    const row rows[] = {
+        {{"-q", "good.txt"}, "", 0},
+        {{"-q", "bad.txt"}, "", 1},
+        {{"--quiet", "good.txt", "open.txt"}, "", 1},
+        {{"bad.txt", "-q"}, "", 1},
+        {{"-q", "--format=github", "bad.txt"}, "", 1},
+        {{"--format=sarif", "-q", "bad.txt"}, "", 1},
+        {{"-q", "good.txt"}, "", 0},
+        {{"-q", "bad.txt", "missing.txt"}, no_such_file("missing.txt"), 2},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.arguments));
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint(r.arguments), "", r.err, r.status));
+    }
+    expect_outcome(lint({"-q"}, {.input = "(]"}), "", "", 1);
+}
+
+TEST_F(Lint, HelpAndVersionAnswerOnStandardOutput)
+{
+    write_usual_files();
+    struct row {
+        std::vector<std::string> arguments;
+        std::string first_line;
+    };
+    const row rows[] = {
+        {{"--help"}, "Usage: parencheck-lint [OPTION]... [--] [FILE]...\n"},
+        {{"bad.txt", "--help"}, "Usage: parencheck-lint [OPTION]... [--] [FILE]...\n"},
+        {{"--version"}, "parencheck-lint (parencheck) " PARENCHECK_VERSION "\n"},
+        {{"-q", "--version", "bad.txt"}, "parencheck-lint (parencheck) " PARENCHECK_VERSION "\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.arguments));
+        const child_outcome got = lint(r.arguments);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(got, got.out, "", 0));
+        EXPECT_EQ(got.out.substr(0, got.out.find('\n') + 1), r.first_line);
+    }
+    // Every option and name that --help lists is one the linter takes.
+    const std::string help = lint({"--help"}).out;
+    for (const char *listed : {"-q, --quiet", "--format=FORMAT", "--lang=LANG", "--help", "--version", "  gnu ",
+                               "  github ", "  sarif ", "  text "}) {
+        EXPECT_NE(help.find(listed), std::string::npos) << listed;
+    }
+}
+
+TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
+{
+    write_usual_files();
+    struct row {
+        std::vector<std::string> arguments;
+        // The first line, exactly where the words are the linter's own;
+        // getopt's words are only required to name what was wrong.
+        std::string message;
+        bool exact;
+    };
+    const row rows[] = {
+        {{"--format=xml", "bad.txt"},
+         "parencheck-lint: unknown format 'xml' (choose one of: gnu github sarif)\n",
+         true},
+        {{"bad.txt", "--format=GNU"},
+         "parencheck-lint: unknown format 'GNU' (choose one of: gnu github sarif)\n",
+         true},
+        {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
+        {{"--lang=c", "bad.txt"}, "parencheck-lint: unknown language 'c' (choose one of: text)\n", true},
+        {{"--lang", "python"}, "parencheck-lint: unknown language 'python' (choose one of: text)\n", true},
+        {{"-x", "bad.txt"}, "'x'", false},
+        {{"bad.txt", "-qz"}, "'z'", false},
+        {{"--bogus"}, "'--bogus'", false},
+        {{"bad.txt", "--format"}, "'--format'", false},
+        {{"--lang"}, "'--lang'", false},
+        {{"--help=yes"}, "'--help'", false},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.arguments));
+        const child_outcome got = lint(r.arguments);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(got, "", got.err, 2));
+        const std::size_t first_end = got.err.find('\n') + 1;
+        const std::string first = got.err.substr(0, first_end);
+        if (r.exact) {
+            EXPECT_EQ(first, r.message);
+        } else {
+            EXPECT_TRUE(first.starts_with("parencheck-lint: ")) << first;
+            EXPECT_NE(first.find(r.message), std::string::npos) << first;
+        }
+        EXPECT_EQ(got.err.substr(first_end), try_help);
+    }
+}
+
+TEST_F(Lint, OptionsMayFollowTheFilesUntilDoubleDash)
+{
+    write_usual_files();
+    struct row {
+        std::vector<std::string> arguments;
+        std::string out;
+        std::string err;
+        int status;
+    };
+    const row rows[] = {
+        {{"--lang=text", "bad.txt", "good.txt"}, bad_report, "", 1},
+        {{"--lang", "text", "open.txt"}, open_report, "", 1},
+        {{"bad.txt", "--lang=text", "--format=gnu"}, bad_report, "", 1},
+        {{"bad.txt", "--format", "gnu", "open.txt"}, bad_report + open_report, "", 1},
+        {{"good.txt", "-q", "bad.txt"}, "", "", 1},
+        {{"bad.txt", "--", "-q"}, bad_report, no_such_file("-q"), 2},
+        {{"--", "--help", "open.txt"}, open_report, no_such_file("--help"), 2},
+        {{"bad.txt", "--", "--", "open.txt"}, bad_report + open_report, no_such_file("--"), 2},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.arguments));
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint(r.arguments), r.out, r.err, r.status));
+    }
+    // "-" after "--" is still standard input.
+    expect_outcome(lint({"--", "-"}, {.input = "}"}), "<stdin>:1:1: error: '}' with nothing open\n", "", 1);
+}
+
+} // namespace
