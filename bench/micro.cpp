@@ -22,26 +22,34 @@ std::string sample_source(std::size_t size)
 }
 
 // The bytes between brackets, passed over as the scan does: in bulk where
-// the build has the skip, a call per byte where it does not; with the lines
-// counted as parencheck-where counts them, or not.
-template <typename Places> void skip_plain_text(benchmark::State &state)
+// the build can see the stream's buffer, each way this processor runs, or a
+// call per byte where it cannot; with the lines counted as parencheck-where
+// counts them, or not.
+template <typename Places> void skip_plain_text(benchmark::State &state, vector_isa isa)
 {
+    if (!vector_isa_available(isa)) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
     std::string text;
     while (text.size() < (1U << 20)) {
         text += "The river ran slowly under the winter light,\nnorth of the houses. ";
     }
     for (auto _ : state) {
         std::FILE *in = fmemopen(text.data(), text.size(), "r");
-        bracket_search search;
-        Places places;
-        benchmark::DoNotOptimize(next_bracket(in, search, places));
+        benchmark::DoNotOptimize(
+            with_vectors(isa, [in]<typename V>() { return cursor<Places, V>(in).next_bracket(); }));
         std::fclose(in);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
-    state.SetLabel(PARENCHECK_BULK_SKIP != 0 ? "bulk skip" : "a call per byte");
+    state.SetLabel(PARENCHECK_PEEKS_INTO_STREAM != 0 ? "blocks" : "a call per byte");
 }
-BENCHMARK(skip_plain_text<no_places>);
-BENCHMARK(skip_plain_text<byte_places>);
+BENCHMARK_CAPTURE(skip_plain_text<no_places>, swar, vector_isa::swar);
+BENCHMARK_CAPTURE(skip_plain_text<no_places>, sse2, vector_isa::sse2);
+BENCHMARK_CAPTURE(skip_plain_text<no_places>, avx2, vector_isa::avx2);
+BENCHMARK_CAPTURE(skip_plain_text<byte_places>, swar, vector_isa::swar);
+BENCHMARK_CAPTURE(skip_plain_text<byte_places>, sse2, vector_isa::sse2);
+BENCHMARK_CAPTURE(skip_plain_text<byte_places>, avx2, vector_isa::avx2);
 
 void classify(benchmark::State &state)
 {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -16,15 +17,21 @@ void agree(const program_under_test &p, const oracle_rules &rules, std::string_v
     const oracle_answer want = oracle(rules, text);
     const scan_status want_status = want.good ? scan_status::good : scan_status::bad;
     // The stream's own buffer, then one so small that it is refilled
-    // within the text and the bulk skip's blocks straddle its ends.
-    for (const std::size_t buffer_size : {std::size_t{0}, std::size_t{67}}) {
-        const scanned got = scan_bytes(p, text, buffer_size);
-        if (got.status != want_status || got.taken != static_cast<long>(want.taken) || got.place != want.place) {
-            std::fprintf(stderr,
-                         "%s on %zu bytes, buffer %zu: scan said %s after %ld bytes (%s), oracle %s after %zu (%s)\n",
-                         p.rules.name, text.size(), buffer_size, got.status == scan_status::good ? "good" : "not good",
-                         got.taken, got.place.c_str(), want.good ? "good" : "bad", want.taken, want.place.c_str());
-            std::abort();
+    // within the text and the blocks straddle its ends; each way of
+    // searching plain bytes that this processor runs.
+    static const std::vector<vector_isa> isas = available_vector_isas();
+    for (const vector_isa isa : isas) {
+        for (const std::size_t buffer_size : {std::size_t{0}, std::size_t{67}}) {
+            const scanned got = scan_bytes(p, text, buffer_size, isa);
+            if (got.status != want_status || got.taken != static_cast<long>(want.taken) || got.place != want.place) {
+                std::fprintf(stderr,
+                             "%s (%s) on %zu bytes, buffer %zu: scan said %s after %ld bytes (%s), oracle %s after %zu "
+                             "(%s)\n",
+                             p.rules.name, name_of(isa), text.size(), buffer_size,
+                             got.status == scan_status::good ? "good" : "not good", got.taken, got.place.c_str(),
+                             want.good ? "good" : "bad", want.taken, want.place.c_str());
+                std::abort();
+            }
         }
     }
 }

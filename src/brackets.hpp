@@ -11,10 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 // Both brackets of a family share one code; the code says nothing of
 // direction. Two brackets match exactly when their codes are equal.
 inline constexpr std::int32_t KIND_ROUND = 0;
@@ -74,22 +70,5 @@ constexpr unsigned char opening_bracket(std::int32_t kind)
     constexpr std::array<unsigned char, 3> openers{'(', '{', '['};
     return openers[static_cast<std::size_t>(kind)];
 }
-
-#if defined(__SSE2__)
-
-// The brackets among 16 bytes at once: 0xFF in the lanes that hold one of
-// the six, 0 elsewhere. Clearing bit 5 folds "{" and "}" onto "[" and "]",
-// and setting bit 0 folds "(" onto ")", so three comparisons find all six;
-// no other byte folds onto those three values.
-inline __m128i bracket_lanes(__m128i bytes)
-{
-    const __m128i square_or_curly = _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(~0x20)));
-    const __m128i round = _mm_or_si128(bytes, _mm_set1_epi8(0x01));
-    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(square_or_curly, _mm_set1_epi8('[')),
-                                     _mm_cmpeq_epi8(square_or_curly, _mm_set1_epi8(']'))),
-                        _mm_cmpeq_epi8(round, _mm_set1_epi8(')')));
-}
-
-#endif
 
 #endif

@@ -5,32 +5,17 @@
 #ifndef PARENCHECK_CHECKER_HPP
 #define PARENCHECK_CHECKER_HPP
 
+#include "blocks.hpp"
 #include "brackets.hpp"
-#include "input.hpp"
+#include "cursor.hpp"
 #include "open_kinds.hpp"
 #include "places.hpp"
+#include "program.hpp"
 #include "stack.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <type_traits>
-
-// What sets one program apart from the others. Each program changes exactly
-// one field from these defaults.
-struct program {
-    const char *name;
-    // An input of no bytes at all is judged bad.
-    bool empty_input_is_bad = false;
-    // A byte that is not a bracket is a fault instead of passing unseen.
-    bool only_brackets = false;
-    // Written after the verdict word, before the newline.
-    const char *verdict_tail = " parenthesage";
-    // The place of the first fault is found and told on the error stream.
-    bool reports_place = false;
-    // One value past the first fault is taken from the stream, unexamined.
-    // Only the linter, which is not one of the programs, waits for none.
-    bool takes_value_past_fault = true;
-};
 
 enum class scan_status {
     good,          // well formed
@@ -70,22 +55,21 @@ template <typename Kinds, typename Places> int close_bracket(unsigned char byte,
     return fault;
 }
 
-// Reads from in until its end or, where the rules say so, one value past the
-// first fault, and no further: the value after the fault is taken but not
-// examined. The kinds of the brackets still open are left in open, which
-// the caller owns: cell_stack or kind_array (open_kinds.hpp).
-template <const program &P, typename Kinds> scan_result scan_with(std::FILE *in, Kinds &open)
+namespace checker_detail {
+
+// The scan, its plain bytes searched with the vectors V.
+template <const program &P, typename V, typename Kinds> scan_result scan_on(std::FILE *in, Kinds &open)
 {
     int fault = 0;
-    bracket_search search;
-    std::conditional_t<P.reports_place, byte_places, no_places> places;
+    cursor<std::conditional_t<P.reports_place, byte_places, no_places>, V> reader(in);
+    auto &places = reader.places();
     const auto result = [&places](scan_status status, int error_number) {
         const scan_result done{status, error_number, nullptr, places.report()};
         places.release();
         return done;
     };
     // At full width, so that the byte 0xFF is never taken for EOF.
-    int c = take(in, places);
+    int c = reader.next_value();
     const bool empty = c == EOF;
     while (c != EOF) {
         const auto byte = static_cast<unsigned char>(c);
@@ -101,13 +85,13 @@ template <const program &P, typename Kinds> scan_result scan_with(std::FILE *in,
         if (fault != 0) {
             if constexpr (P.takes_value_past_fault) {
                 // The value past the fault: taken, never examined.
-                read_value(in);
+                reader.next_value();
             }
             break;
         }
         // Every byte but a bracket is a fault to the strict program, so it
         // has no run of them to pass over.
-        c = P.only_brackets ? take(in, places) : next_bracket(in, search, places);
+        c = P.only_brackets ? reader.next_value() : reader.next_bracket();
     }
     // The stream reports a failed read as its end. Unless a fault has already
     // settled the verdict, the unread rest could change it, so there is none.
@@ -127,12 +111,43 @@ template <const program &P, typename Kinds> scan_result scan_with(std::FILE *in,
     return result(fault == 0 ? scan_status::good : scan_status::bad, 0);
 }
 
+#if PARENCHECK_HAS_AVX2_CODE
+// The whole scan compiled for AVX2, so that the search of each block is
+// inlined into the loop as it is in the others, and not a call per block.
+template <const program &P, typename Kinds>
+[[gnu::target("avx2"), gnu::flatten]] scan_result scan_on_avx2(std::FILE *in, Kinds &open)
+{
+    return scan_on<P, vec_avx2>(in, open);
+}
+#endif
+
+} // namespace checker_detail
+
+// Reads from in until its end or, where the rules say so, one value past the
+// first fault, and no further: the value after the fault is taken but not
+// examined. The kinds of the brackets still open are left in open, which
+// the caller owns: cell_stack or kind_array (open_kinds.hpp). isa is how the
+// plain bytes are searched: the processor's best, or any other it runs, as
+// the tests try each.
+template <const program &P, typename Kinds>
+scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa = best_vector_isa())
+{
+    return with_vectors(isa, [&]<typename V>() {
+#if PARENCHECK_HAS_AVX2_CODE
+        if constexpr (std::is_same_v<V, vec_avx2>) {
+            return checker_detail::scan_on_avx2<P>(in, open);
+        }
+#endif
+        return checker_detail::scan_on<P, V>(in, open);
+    });
+}
+
 // The scan of a program: its open brackets on the stack of stack.hpp, whose
 // cells come back in the result.
-template <const program &P> scan_result scan(std::FILE *in)
+template <const program &P> scan_result scan(std::FILE *in, vector_isa isa = best_vector_isa())
 {
     cell_stack open;
-    scan_result result = scan_with<P>(in, open);
+    scan_result result = scan_with<P>(in, open, isa);
     result.open = open.cells;
     return result;
 }

@@ -112,15 +112,10 @@ inline fault_line describe(const fault_report &fault)
 }
 
 struct no_places {
-    static constexpr bool counted = false;
-
     void took(int /*value*/)
     {
     }
     void passed(std::ptrdiff_t /*bytes*/)
-    {
-    }
-    void newline_at(std::ptrdiff_t /*distance*/)
     {
     }
     void newlines_in_block(std::ptrdiff_t /*distance*/, std::uint64_t /*bits*/)
@@ -146,8 +141,6 @@ struct no_places {
 };
 
 struct byte_places {
-    static constexpr bool counted = true;
-
     // The bytes taken so far, the newline bytes among them, and how many
     // bytes came up to and including the last of those: the place of the
     // last byte taken follows from the three.
@@ -174,23 +167,16 @@ struct byte_places {
         }
     }
 
-    // Bytes passed over in bulk; their newlines are told apart, by the two
-    // calls below, before the bytes are passed.
+    // Bytes passed over in bulk; their newlines are told apart, by the call
+    // below, before the bytes are passed.
     void passed(std::ptrdiff_t bytes)
     {
         taken += static_cast<std::uint64_t>(bytes);
     }
 
-    // A newline this many bytes past the last byte taken.
-    void newline_at(std::ptrdiff_t distance)
-    {
-        ++newlines;
-        line_start = taken + static_cast<std::uint64_t>(distance) + 1;
-    }
-
     // The newlines of a block of 64 bytes that starts this many bytes past
-    // the last byte taken, one bit each: a count and the position of the last
-    // one, with no branch per byte.
+    // the last byte taken (before it, for a negative count), one bit each: a
+    // count and the position of the last one, with no branch per byte.
     void newlines_in_block(std::ptrdiff_t distance, std::uint64_t bits)
     {
         if (bits != 0) {

@@ -7,7 +7,7 @@
 #ifndef PARENCHECK_PROGRAMS_HPP
 #define PARENCHECK_PROGRAMS_HPP
 
-#include "checker.hpp"
+#include "program.hpp"
 
 #include <array>
 

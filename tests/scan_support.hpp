@@ -16,7 +16,7 @@
 
 struct program_under_test {
     const program &rules;
-    scan_result (*scan)(std::FILE *);
+    scan_result (*scan)(std::FILE *, vector_isa);
 };
 
 template <std::size_t... I> constexpr auto with_their_scans(std::index_sequence<I...> /*unused*/) noexcept
@@ -42,13 +42,39 @@ inline const program_under_test &program_named(std::string_view name) noexcept
 
 // The linter's scan, with one array of open brackets kept from one text to
 // the next, as the linter keeps it from one file to the next.
-inline scan_result lint_scan_reusing(std::FILE *in)
+inline scan_result lint_scan_reusing(std::FILE *in, vector_isa isa)
 {
     static kind_array open;
-    return lint_scan(in, open);
+    return lint_scan(in, open, isa);
 }
 
 inline constexpr program_under_test linter{lint_rules, lint_scan_reusing};
+
+// The ways of searching plain bytes that this build and processor run: the
+// tests and the fuzzer try each.
+inline std::vector<vector_isa> available_vector_isas()
+{
+    std::vector<vector_isa> isas;
+    for (const vector_isa isa : all_vector_isas) {
+        if (vector_isa_available(isa)) {
+            isas.push_back(isa);
+        }
+    }
+    return isas;
+}
+
+inline const char *name_of(vector_isa isa)
+{
+    switch (isa) {
+    case vector_isa::swar:
+        return "swar";
+    case vector_isa::sse2:
+        return "sse2";
+    case vector_isa::avx2:
+        return "avx2";
+    }
+    return "?";
+}
 
 struct scanned {
     scan_status status;
@@ -61,8 +87,10 @@ struct scanned {
 
 // The scan over a read-only memory stream; its cells are released. With a
 // buffer_size, the stream refills a buffer of that many bytes, so that its
-// ends fall at other places of the text than with the stream's own.
-inline scanned scan_bytes(const program_under_test &p, std::string_view text, std::size_t buffer_size = 0)
+// ends fall at other places of the text than with the stream's own; isa is
+// the way plain bytes are searched.
+inline scanned scan_bytes(const program_under_test &p, std::string_view text, std::size_t buffer_size = 0,
+                          vector_isa isa = best_vector_isa())
 {
     // fmemopen will not open an empty buffer in every C library; one byte
     // of room with a size of zero reads as empty all the same.
@@ -74,7 +102,7 @@ inline scanned scan_bytes(const program_under_test &p, std::string_view text, st
         std::perror("fmemopen");
         std::abort();
     }
-    const scan_result result = p.scan(in);
+    const scan_result result = p.scan(in, isa);
     const long taken = std::ftell(in);
     stack_free(result.open);
     std::fclose(in);

@@ -1,7 +1,10 @@
+#include "blocks.hpp"
 #include "brackets.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -66,23 +69,46 @@ TEST(Brackets, HighBytesThroughASignedCharAreNotBrackets)
     }
 }
 
-#if defined(__SSE2__)
-TEST(Brackets, SixteenAtOnceFindTheSameSixBytes)
+// What a search tells of the newlines of the blocks it passes.
+struct told {
+    std::uint64_t bits = 0;
+    void newlines_in_block(std::ptrdiff_t /*distance*/, std::uint64_t newlines)
+    {
+        bits |= newlines;
+    }
+};
+
+// Every byte value in every place of a block, through each way of looking
+// at many bytes at once that this processor runs.
+TEST(Brackets, ABlockAtOnceFindsTheSameSixBytesAndTheNewlines)
 {
-    // Every byte value once, sixteen to a vector, each in another lane.
-    for (int first = 0; first < 256; first += 16) {
-        alignas(16) unsigned char bytes[16];
-        for (int lane = 0; lane < 16; ++lane) {
-            bytes[lane] = static_cast<unsigned char>(first + (lane * 7) % 16);
+    for (const vector_isa isa : all_vector_isas) {
+        if (!vector_isa_available(isa)) {
+            continue;
         }
-        const auto found = static_cast<unsigned>(
-            _mm_movemask_epi8(bracket_lanes(_mm_load_si128(reinterpret_cast<const __m128i *>(bytes)))));
-        for (int lane = 0; lane < 16; ++lane) {
-            SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int{bytes[lane]} << " in lane " << lane);
-            EXPECT_EQ((found >> lane) & 1U, expected_for(bytes[lane]).kind != KIND_OTHER ? 1U : 0U);
+        SCOPED_TRACE(testing::Message() << "search " << static_cast<int>(isa));
+        for (int shift = 0; shift < 256; shift += 61) {
+            for (int first = 0; first < 256; first += BLOCK) {
+                std::array<char, BLOCK> bytes{};
+                for (std::size_t at = 0; at < bytes.size(); ++at) {
+                    bytes[at] = static_cast<char>((first + static_cast<int>(at) * 7 + shift) % 256);
+                }
+                // A block with a bracket is found with its masks; one without
+                // is passed, its newlines told.
+                told newlines;
+                const found_block found = with_vectors(isa, [&]<typename V>() {
+                    return search_blocks_with<V>(bytes.data(), bytes.data() + BLOCK, bytes.data(), newlines);
+                });
+                const block_masks masks = found.block == bytes.data() ? found.masks : block_masks{0, newlines.bits};
+                for (std::size_t at = 0; at < bytes.size(); ++at) {
+                    const auto byte = static_cast<unsigned char>(bytes[at]);
+                    SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int{byte} << std::dec << " at " << at);
+                    EXPECT_EQ((masks.brackets >> at) & 1U, expected_for(byte).kind != KIND_OTHER ? 1U : 0U);
+                    EXPECT_EQ((masks.newlines >> at) & 1U, byte == '\n' ? 1U : 0U);
+                }
+            }
         }
     }
 }
-#endif
 
 } // namespace

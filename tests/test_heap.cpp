@@ -137,7 +137,7 @@ TEST(Heap, TheScanAllocatesPerOpeningBracketAndReleasesPerClosingOne)
         std::FILE *in = fmemopen(const_cast<char *>(r.text.data()), r.text.size(), "r");
         ASSERT_NE(in, nullptr);
         reset_calls();
-        const scan_result result = plain.scan(in);
+        const scan_result result = plain.scan(in, best_vector_isa());
         EXPECT_EQ(calls.allocations, r.allocations);
         EXPECT_EQ(calls.releases, r.releases);
         EXPECT_EQ(cells_in(result.open), static_cast<std::size_t>(r.allocations - r.releases));
@@ -179,7 +179,7 @@ TEST(Heap, WhicheverAllocationFailsTheScanReportsOutOfMemory)
             std::FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
             ASSERT_NE(in, nullptr);
             reset_calls(n);
-            const scan_result result = p.scan(in);
+            const scan_result result = p.scan(in, best_vector_isa());
             const bool failed = calls.attempts >= n;
             if (failed) {
                 EXPECT_EQ(result.status, scan_status::out_of_memory);

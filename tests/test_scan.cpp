@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace {
 
@@ -142,24 +143,87 @@ TEST(Scan, NeitherBlocksNorRefillsChangeWhatIsDecidedOrTaken)
     // A fixed seed: a failure must come back on the next run to be mended.
     std::mt19937 random(20261211); // NOLINT(cert-msc32-c,cert-msc51-cpp)
     const std::size_t buffer_sizes[] = {0, 1, 63, 64, 65, 200};
+    const std::vector<vector_isa> isas = available_vector_isas();
     for (int round = 0; round < 300; ++round) {
         const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 400)(random);
         const std::string text = nested_text(random, size, round % 3 == 0 ? 0.3 : 0.02);
-        const auto agrees = [&text, &buffer_sizes](const program_under_test &p, const oracle_rules &rules) {
+        const auto agrees = [&](const program_under_test &p, const oracle_rules &rules) {
             const oracle_answer want = oracle(rules, text);
-            for (const std::size_t buffer_size : buffer_sizes) {
-                SCOPED_TRACE(testing::Message() << p.rules.name << ", buffer " << buffer_size << ", " << text.size()
-                                                << " bytes: \"" << text << '"');
-                const scanned got = scan_bytes(p, text, buffer_size);
-                ASSERT_EQ(got.status, want.good ? good : bad);
-                ASSERT_EQ(got.taken, static_cast<long>(want.taken));
-                ASSERT_EQ(got.place, want.place);
+            for (const vector_isa isa : isas) {
+                for (const std::size_t buffer_size : buffer_sizes) {
+                    SCOPED_TRACE(testing::Message()
+                                 << p.rules.name << ", " << name_of(isa) << ", buffer " << buffer_size << ", "
+                                 << text.size() << " bytes: \"" << text << '"');
+                    const scanned got = scan_bytes(p, text, buffer_size, isa);
+                    ASSERT_EQ(got.status, want.good ? good : bad);
+                    ASSERT_EQ(got.taken, static_cast<long>(want.taken));
+                    ASSERT_EQ(got.place, want.place);
+                }
             }
         };
         for (std::size_t i = 0; i < all_programs.size(); ++i) {
             ASSERT_NO_FATAL_FAILURE(agrees(all_programs[i], oracle_programs[i]));
         }
         ASSERT_NO_FATAL_FAILURE(agrees(linter, oracle_linter));
+    }
+}
+
+// Reads the whole of in, which holds text, with the cursor's two moves in a
+// random order, checking each value, the stream's offset and the place of
+// each byte taken against the text itself.
+template <typename V> void read_in_any_order(std::FILE *in, const std::string &text, std::mt19937 &random)
+{
+    cursor<byte_places, V> reader(in);
+    std::size_t next = 0; // the index of the next byte to take
+    for (;;) {
+        const bool by_value = std::bernoulli_distribution(0.3)(random);
+        const int got = by_value ? reader.next_value() : reader.next_bracket();
+        if (!by_value) {
+            while (next < text.size() && bracket_kind(static_cast<unsigned char>(text[next])) == KIND_OTHER) {
+                ++next;
+            }
+        }
+        if (next == text.size()) {
+            ASSERT_EQ(got, EOF);
+            return;
+        }
+        ASSERT_EQ(got, static_cast<unsigned char>(text[next]))
+            << (by_value ? "next_value" : "next_bracket") << " at " << next;
+        ++next;
+        ASSERT_EQ(std::ftell(in), static_cast<long>(next));
+        // Places are asked of brackets, never of a newline, which counts as
+        // the start of the next line.
+        if (got != '\n') {
+            const place here = reader.places().here();
+            ASSERT_EQ(std::to_string(here.line) + ":" + std::to_string(here.column), line_and_column(text, next - 1));
+        }
+    }
+}
+
+// The cursor's two moves, in any order, read the stream as one byte at a
+// time would: a value taken by one move is never given again by the other,
+// the stream is left where the bytes taken end, and the place of the last
+// byte taken is counted right.
+TEST(Cursor, AnyMixOfMovesReadsAsOneByteAtATime)
+{
+    std::mt19937 random(20261212); // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    const std::size_t buffer_sizes[] = {0, 1, 63, 64, 65, 200};
+    for (int round = 0; round < 200; ++round) {
+        const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 300)(random);
+        std::string text = nested_text(random, size, round % 2 == 0 ? 0.3 : 0.03);
+        for (const vector_isa isa : available_vector_isas()) {
+            for (const std::size_t buffer_size : buffer_sizes) {
+                SCOPED_TRACE(testing::Message() << name_of(isa) << ", buffer " << buffer_size << ": \"" << text << '"');
+                std::vector<char> buffer(buffer_size);
+                std::FILE *in = fmemopen(text.empty() ? buffer.data() : text.data(), text.size(), "r");
+                ASSERT_NE(in, nullptr);
+                if (buffer_size != 0) {
+                    ASSERT_EQ(std::setvbuf(in, buffer.data(), _IOFBF, buffer_size), 0);
+                }
+                with_vectors(isa, [&]<typename V>() { read_in_any_order<V>(in, text, random); });
+                std::fclose(in);
+            }
+        }
     }
 }
 
@@ -212,7 +276,7 @@ scan_result scan_failing(const program_under_test &p, const std::string &before_
     if (in == nullptr) {
         std::abort();
     }
-    scan_result result = p.scan(in);
+    scan_result result = p.scan(in, best_vector_isa());
     stack_free(result.open);
     result.open = nullptr;
     std::fclose(in);

@@ -1,0 +1,167 @@
+// The search for brackets over the bytes a stream has buffered, 64 bytes a
+// block: one pass over a block's bytes yields a bit for each of its brackets
+// and each of its newlines, from the same loads. It is written once, over the
+// vectors of vectors.hpp, and built three ways; the processor's best is
+// chosen at run time, and the tests and the fuzzer run each.
+#ifndef PARENCHECK_BLOCKS_HPP
+#define PARENCHECK_BLOCKS_HPP
+
+#include "vectors.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+// Long enough that one test passes over most of a text's plain bytes, short
+// enough that the bits of its brackets fit one 64-bit word.
+inline constexpr std::ptrdiff_t BLOCK = 64;
+
+// One bit per byte of a block, the first byte lowest.
+struct block_masks {
+    std::uint64_t brackets;
+    std::uint64_t newlines;
+};
+
+// Clearing bit 5 folds "{" and "}" onto "[" and "]", and setting bit 0 folds
+// "(" onto ")", so three comparisons find all six brackets; no other byte
+// folds onto those three values.
+template <typename V> block_masks classify_block(const char *p)
+{
+    block_masks masks{0, 0};
+    for (int at = 0; at < BLOCK; at += V::width) {
+        const V bytes = V::load(p + at);
+        const V square_or_curly = bytes.without(0x20);
+        const V brackets = square_or_curly.equal('[') | square_or_curly.equal(']') | bytes.with(0x01).equal(')');
+        masks.brackets |= brackets.marks() << at;
+        masks.newlines |= bytes.equal('\n').marks() << at;
+    }
+    return masks;
+}
+
+// What a search found: the first block, from where it started, that holds a
+// bracket, its length (less than BLOCK for the last bytes of a buffer) and
+// its masks; or, with no bracket before end, block == end.
+struct found_block {
+    const char *block;
+    std::ptrdiff_t length;
+    block_masks masks;
+};
+
+// Passes over the blocks of [p, end) that hold no bracket, telling places of
+// their newlines (from is where the stream stands, which places count from),
+// and stops at the first block that holds one. The last bytes, fewer than a
+// block, are classified from a copy padded with bytes that are neither.
+template <typename V, typename Places>
+found_block search_blocks(const char *p, const char *end, const char *from, Places &places)
+{
+    for (; end - p >= BLOCK; p += BLOCK) {
+        const block_masks masks = classify_block<V>(p);
+        if (masks.brackets != 0) {
+            return {p, BLOCK, masks};
+        }
+        places.newlines_in_block(p - from, masks.newlines);
+    }
+    if (p != end) {
+        std::array<char, BLOCK> padded{};
+        std::memcpy(padded.data(), p, static_cast<std::size_t>(end - p));
+        const block_masks masks = classify_block<V>(padded.data());
+        if (masks.brackets != 0) {
+            return {p, end - p, masks};
+        }
+        places.newlines_in_block(p - from, masks.newlines);
+    }
+    return {end, 0, {0, 0}};
+}
+
+enum class vector_isa {
+    swar, // 8 bytes a step, any processor
+    sse2, // 16 bytes a step, every x86-64 processor
+    avx2, // 32 bytes a step, chosen at run time where the processor has it
+};
+
+inline constexpr std::array all_vector_isas{vector_isa::swar, vector_isa::sse2, vector_isa::avx2};
+
+namespace blocks_detail {
+
+#if PARENCHECK_HAS_AVX2_CODE
+// Flattened: every call inside, down to the vectors' members and the place
+// counts, is compiled into this one function for AVX2, and none of that
+// code can be reached from code compiled for the baseline. Its arguments and
+// result are plain pointers and integers, so any code may call it; code that
+// is itself compiled for AVX2 (the scan, checker.hpp) has it inlined.
+template <typename Places>
+[[gnu::target("avx2"), gnu::flatten]] found_block search_blocks_avx2(const char *p, const char *end, const char *from,
+                                                                     Places &places)
+{
+    return search_blocks<vec_avx2>(p, end, from, places);
+}
+#endif
+
+} // namespace blocks_detail
+
+// search_blocks over the vectors V, whichever they are.
+template <typename V, typename Places>
+found_block search_blocks_with(const char *p, const char *end, const char *from, Places &places)
+{
+#if PARENCHECK_HAS_AVX2_CODE
+    if constexpr (std::is_same_v<V, vec_avx2>) {
+        return blocks_detail::search_blocks_avx2(p, end, from, places);
+    }
+#endif
+    return search_blocks<V>(p, end, from, places);
+}
+
+// Whether this build and this processor can run the search that way.
+inline bool vector_isa_available(vector_isa isa)
+{
+    switch (isa) {
+    case vector_isa::swar:
+        return true;
+    case vector_isa::sse2:
+#if defined(__SSE2__)
+        return true;
+#else
+        return false;
+#endif
+    case vector_isa::avx2:
+#if PARENCHECK_HAS_AVX2_CODE
+        return __builtin_cpu_supports("avx2") != 0;
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+// The best way this processor runs, as coreutils' wc chooses its own.
+inline vector_isa best_vector_isa()
+{
+    if (vector_isa_available(vector_isa::avx2)) {
+        return vector_isa::avx2;
+    }
+    return vector_isa_available(vector_isa::sse2) ? vector_isa::sse2 : vector_isa::swar;
+}
+
+// Calls run.template operator()<V>() with the vectors of that way, which
+// must be available: the one place that turns the choice made at run time
+// into a type.
+template <typename Run> decltype(auto) with_vectors(vector_isa isa, Run &&run)
+{
+    switch (isa) {
+    case vector_isa::avx2:
+#if PARENCHECK_HAS_AVX2_CODE
+        return run.template operator()<vec_avx2>();
+#endif
+    case vector_isa::sse2:
+#if defined(__SSE2__)
+        return run.template operator()<vec_sse2>();
+#endif
+    case vector_isa::swar:
+        break;
+    }
+    return run.template operator()<vec_swar>();
+}
+
+#endif

@@ -1,0 +1,172 @@
+// Reading the input: a cursor that owns the stream while a scan reads it,
+// and whose two moves are the only way to read it.
+//
+// Every value the scan examines comes from getc_unlocked: the first one, a
+// bracket, the value past a fault, and every refill of the stream's buffer.
+// Between brackets, next_bracket passes over the bytes that are not, a block
+// at a time inside the stream's buffer (stream_buffer.hpp, blocks.hpp), and
+// keeps the brackets of the current block as bits, so that each is found
+// without a second look. Where the stream's buffer cannot be seen, it reads
+// them with a call each. Either way the stream ends up exactly where as many
+// calls of getc_unlocked would leave it.
+#ifndef PARENCHECK_CURSOR_HPP
+#define PARENCHECK_CURSOR_HPP
+
+#include "blocks.hpp"
+#include "brackets.hpp"
+#include "stream_buffer.hpp"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <poll.h>
+
+namespace cursor_detail {
+
+// Whoever started us may have left the input non-blocking: a read then fails
+// with EAGAIN when no byte is there yet. That is not trouble, only a wait,
+// so wait for the input to be readable and read again. Out of line: it is
+// reached at the end of the input, not for every byte.
+[[gnu::noinline, gnu::cold]] inline int read_after_would_block(std::FILE *in)
+{
+    int c = EOF;
+    while (c == EOF && std::ferror(in) != 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd ready{fileno(in), POLLIN, 0};
+        // A stream with no descriptor has nothing to wait for.
+        if (ready.fd < 0) {
+            break;
+        }
+        if (poll(&ready, 1, -1) < 0 && errno != EINTR) {
+            break;
+        }
+        clearerr_unlocked(in);
+        c = getc_unlocked(in);
+    }
+    return c;
+}
+
+} // namespace cursor_detail
+
+// Places is the record that counts lines and columns, or the one that does
+// not (places.hpp); the cursor tells it of every byte it takes, by call or
+// in bulk, and of the newlines among them as masks. V is the vectors the
+// search for brackets is made with (vectors.hpp).
+template <typename Places, typename V> class cursor {
+  public:
+    explicit cursor(std::FILE *in) : in_(in)
+    {
+    }
+
+    // The next value of the stream: a byte 0..255, or EOF at the end of the
+    // input or on a read error (which the stream's error indicator tells
+    // apart).
+    int next_value()
+    {
+        if (block_ != nullptr) {
+            // The byte about to be taken is no longer ahead.
+            const std::ptrdiff_t at = buffered(in_).begin - block_;
+            if (at < block_length_) {
+                const std::uint64_t bit = std::uint64_t{1} << static_cast<unsigned>(at);
+                brackets_ahead_ &= ~bit;
+                newlines_ahead_ &= ~bit;
+            } else {
+                leave_block();
+            }
+        }
+        return take();
+    }
+
+    // The next bracket, or EOF: the bytes before it are taken and ignored.
+    int next_bracket()
+    {
+        for (;;) {
+            if (brackets_ahead_ != 0) {
+                return take_bracket_ahead();
+            }
+            if (block_ != nullptr) {
+                leave_block();
+            }
+            const buffered_bytes bytes = buffered(in_);
+            if (bytes.begin != bytes.end) {
+                const found_block found = search_blocks_with<V>(bytes.begin, bytes.end, bytes.begin, places_);
+                if (found.block != bytes.end) {
+                    block_ = found.block;
+                    block_length_ = found.length;
+                    brackets_ahead_ = found.masks.brackets;
+                    newlines_ahead_ = found.masks.newlines;
+                    continue;
+                }
+                // No bracket in the whole buffer, whose newlines are told.
+                pass(bytes.end - bytes.begin);
+            }
+            // A refill, or the next byte where the buffer cannot be seen.
+            const int c = take();
+            if (c == EOF || bracket_kind(static_cast<unsigned char>(c)) != KIND_OTHER) {
+                return c;
+            }
+        }
+    }
+
+    Places &places()
+    {
+        return places_;
+    }
+
+  private:
+    int take()
+    {
+        int c = getc_unlocked(in_);
+        if (c == EOF) [[unlikely]] {
+            c = cursor_detail::read_after_would_block(in_);
+        }
+        if (c != EOF) {
+            places_.took(c);
+        }
+        return c;
+    }
+
+    // The stream moves over bytes whose newlines places has been told of.
+    void pass(std::ptrdiff_t bytes)
+    {
+        places_.passed(bytes);
+        consume(in_, bytes);
+    }
+
+    // Moves the stream to the next bracket of the current block, telling
+    // places of the newlines on the way, and takes the bracket.
+    int take_bracket_ahead()
+    {
+        const int at = __builtin_ctzll(brackets_ahead_);
+        brackets_ahead_ &= brackets_ahead_ - 1;
+        const std::uint64_t before = newlines_ahead_ & ((std::uint64_t{1} << static_cast<unsigned>(at)) - 1);
+        newlines_ahead_ ^= before;
+        const char *const here = buffered(in_).begin;
+        places_.newlines_in_block(block_ - here, before);
+        pass(block_ + at - here);
+        return take();
+    }
+
+    // The rest of the current block holds no bracket: the stream goes past
+    // it, with its newlines told.
+    void leave_block()
+    {
+        const char *const here = buffered(in_).begin;
+        places_.newlines_in_block(block_ - here, newlines_ahead_);
+        pass(block_ + block_length_ - here);
+        block_ = nullptr;
+        brackets_ahead_ = newlines_ahead_ = 0;
+    }
+
+    std::FILE *in_;
+    Places places_{};
+    // The block of the stream's buffer the search stands in, its length,
+    // and a bit for each of its bytes that the stream has not reached yet
+    // and is a bracket, or a newline.
+    const char *block_ = nullptr;
+    std::ptrdiff_t block_length_ = 0;
+    std::uint64_t brackets_ahead_ = 0;
+    std::uint64_t newlines_ahead_ = 0;
+};
+
+#endif
