@@ -44,12 +44,20 @@ template <typename Places> void skip_plain_text(benchmark::State &state, vector_
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
     state.SetLabel(PARENCHECK_PEEKS_INTO_STREAM != 0 ? "blocks" : "a call per byte");
 }
-BENCHMARK_CAPTURE(skip_plain_text<no_places>, swar, vector_isa::swar);
-BENCHMARK_CAPTURE(skip_plain_text<no_places>, sse2, vector_isa::sse2);
-BENCHMARK_CAPTURE(skip_plain_text<no_places>, avx2, vector_isa::avx2);
-BENCHMARK_CAPTURE(skip_plain_text<byte_places>, swar, vector_isa::swar);
-BENCHMARK_CAPTURE(skip_plain_text<byte_places>, sse2, vector_isa::sse2);
-BENCHMARK_CAPTURE(skip_plain_text<byte_places>, avx2, vector_isa::avx2);
+void skip_plain_text_uncounted(benchmark::State &state, vector_isa isa)
+{
+    skip_plain_text<no_places>(state, isa);
+}
+void skip_plain_text_counted(benchmark::State &state, vector_isa isa)
+{
+    skip_plain_text<byte_places>(state, isa);
+}
+BENCHMARK_CAPTURE(skip_plain_text_uncounted, swar, vector_isa::swar);
+BENCHMARK_CAPTURE(skip_plain_text_uncounted, sse2, vector_isa::sse2);
+BENCHMARK_CAPTURE(skip_plain_text_uncounted, avx2, vector_isa::avx2);
+BENCHMARK_CAPTURE(skip_plain_text_counted, swar, vector_isa::swar);
+BENCHMARK_CAPTURE(skip_plain_text_counted, sse2, vector_isa::sse2);
+BENCHMARK_CAPTURE(skip_plain_text_counted, avx2, vector_isa::avx2);
 
 void classify(benchmark::State &state)
 {

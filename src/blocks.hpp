@@ -113,26 +113,28 @@ found_block search_blocks_with(const char *p, const char *end, const char *from,
     return search_blocks<V>(p, end, from, places);
 }
 
+#if defined(__SSE2__)
+inline constexpr bool SSE2_BUILT = true;
+#else
+inline constexpr bool SSE2_BUILT = false;
+#endif
+
 // Whether this build and this processor can run the search that way.
 inline bool vector_isa_available(vector_isa isa)
 {
     switch (isa) {
-    case vector_isa::swar:
-        return true;
     case vector_isa::sse2:
-#if defined(__SSE2__)
-        return true;
-#else
-        return false;
-#endif
+        return SSE2_BUILT;
     case vector_isa::avx2:
 #if PARENCHECK_HAS_AVX2_CODE
         return __builtin_cpu_supports("avx2") != 0;
 #else
         return false;
 #endif
+    case vector_isa::swar:
+        break;
     }
-    return false;
+    return true;
 }
 
 // The best way this processor runs, as coreutils' wc chooses its own.
