@@ -60,12 +60,15 @@ if ((hook_status != 0)); then
 fi
 
 printf '{"a": [1,\n  2}\n' >bad.json
-git add bad.json
+# A name that reads as an option must still be checked as a file.
+printf '(\n' >-q
+git add bad.json -- -q
 run_hook
 if ((hook_status != 1)); then
     fail "with bad.json: pre-commit exited with $hook_status, not 1"
 fi
-expected=("bad.json:2:4: error: '}' does not close '['" "bad.json:1:7: note: '[' opened here")
+expected=("bad.json:2:4: error: '}' does not close '['" "bad.json:1:7: note: '[' opened here"
+    "-q:1:1: error: '(' is never closed")
 for line in "${expected[@]}"; do
     grep -qxF -- "$line" <<<"$output" || fail "with bad.json: the output lacks the line: $line"
 done
