@@ -24,17 +24,6 @@ inline constexpr std::array languages{
     language{language_id::text, "text", "every bracket byte counts; the language of every file"},
 };
 
-// The language called name, or null.
-constexpr const language *language_named(std::string_view name)
-{
-    for (const language &l : languages) {
-        if (std::string_view(l.name) == name) {
-            return &l;
-        }
-    }
-    return nullptr;
-}
-
 // The language a file is checked as: the one given by --lang (forced, when
 // not null), else the one its name says.
 constexpr const language &language_of_file(std::string_view /*path*/, const language *forced)

@@ -1,7 +1,10 @@
 #include "lint/options.hpp"
 
 #include "lint/check.hpp"
+#include "lint/named.hpp"
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <getopt.h>
@@ -28,6 +31,31 @@ parse_outcome usage_error()
     return parse_outcome::usage_error;
 }
 
+// The entry of table that an option's value names, or null after saying
+// which values there are.
+template <typename Entry, std::size_t N>
+const Entry *value_named(const std::array<Entry, N> &table, const char *what, const char *value)
+{
+    const Entry *entry = entry_named(table, value);
+    if (entry == nullptr) {
+        std::fprintf(stderr, "%s: unknown %s '%s' (choose one of:", NAME, what, value);
+        for (const Entry &known : table) {
+            std::fprintf(stderr, " %s", known.name);
+        }
+        std::fputs(")\n", stderr);
+    }
+    return entry;
+}
+
+// One line a choice in --help: its name and what it does.
+template <typename Entry, std::size_t N> void print_choices(const char *heading, const std::array<Entry, N> &table)
+{
+    std::printf("\n%s is one of:\n", heading);
+    for (const Entry &entry : table) {
+        std::printf("  %-8s%s\n", entry.name, entry.summary);
+    }
+}
+
 void print_help()
 {
     std::printf("Usage: %s [OPTION]... [--] [FILE]...\n", NAME);
@@ -39,17 +67,10 @@ void print_help()
                "      --format=FORMAT  how to report faults (default: gnu)\n"
                "      --lang=LANG      check every file as LANG (default: picked per file)\n"
                "      --help           display this help and exit\n"
-               "      --version        output version information and exit\n"
-               "\n"
-               "FORMAT is one of:\n",
+               "      --version        output version information and exit\n",
                stdout);
-    for (const format_info &f : formats) {
-        std::printf("  %-8s%s\n", f.name, f.summary);
-    }
-    std::fputs("\nLANG is one of:\n", stdout);
-    for (const language &l : languages) {
-        std::printf("  %-8s%s\n", l.name, l.summary);
-    }
+    print_choices("FORMAT", formats);
+    print_choices("LANG", languages);
     std::fputs("\n"
                "Exit status:\n"
                "  0  every file is well formed\n"
@@ -95,26 +116,16 @@ parse_outcome parse_options(int argc, char **argv, lint_options &options)
             quiet = true;
             break;
         case FORMAT: {
-            const format_info *f = format_named(optarg);
+            const format_info *f = value_named(formats, "format", optarg);
             if (f == nullptr) {
-                std::fprintf(stderr, "%s: unknown format '%s' (choose one of:", NAME, optarg);
-                for (const format_info &known : formats) {
-                    std::fprintf(stderr, " %s", known.name);
-                }
-                std::fputs(")\n", stderr);
                 return usage_error();
             }
             options.format = f->format;
             break;
         }
         case LANG:
-            options.forced_language = language_named(optarg);
+            options.forced_language = value_named(languages, "language", optarg);
             if (options.forced_language == nullptr) {
-                std::fprintf(stderr, "%s: unknown language '%s' (choose one of:", NAME, optarg);
-                for (const language &known : languages) {
-                    std::fprintf(stderr, " %s", known.name);
-                }
-                std::fputs(")\n", stderr);
                 return usage_error();
             }
             break;

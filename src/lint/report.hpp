@@ -30,16 +30,6 @@ inline constexpr std::array formats{
     format_info{output_format::sarif, "sarif", "one SARIF 2.1.0 log for the whole run"},
 };
 
-constexpr const format_info *format_named(std::string_view name)
-{
-    for (const format_info &f : formats) {
-        if (std::string_view(f.name) == name) {
-            return &f;
-        }
-    }
-    return nullptr;
-}
-
 // A file as the reports name it: as given on the command line, or
 // standard input.
 struct checked_file {
