@@ -1,0 +1,77 @@
+#include "reference.hpp"
+
+#include <string>
+
+ref_place ref_place_of(std::string_view text, std::size_t offset)
+{
+    ref_place p{1, 1};
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++p.line;
+            p.column = 1;
+        } else {
+            ++p.column;
+        }
+    }
+    return p;
+}
+
+namespace {
+
+char closer_of(char opener)
+{
+    return opener == '(' ? ')' : opener == '[' ? ']' : '}';
+}
+
+bool is_opener(char c)
+{
+    return c == '(' || c == '[' || c == '{';
+}
+
+} // namespace
+
+ref_fault ref_first_fault(std::string_view text, const std::vector<ref_bracket> &brackets)
+{
+    std::vector<ref_bracket> open;
+    for (const ref_bracket &b : brackets) {
+        if (is_opener(b.bracket)) {
+            open.push_back(b);
+            continue;
+        }
+        if (open.empty()) {
+            return {ref_fault_kind::nothing_open, b.bracket, ref_place_of(text, b.offset)};
+        }
+        const ref_bracket top = open.back();
+        open.pop_back();
+        if (closer_of(top.bracket) != b.bracket) {
+            return {ref_fault_kind::wrong_family, b.bracket, ref_place_of(text, b.offset), top.bracket,
+                    ref_place_of(text, top.offset)};
+        }
+    }
+    if (!open.empty()) {
+        return {ref_fault_kind::left_open, open.back().bracket, ref_place_of(text, open.back().offset)};
+    }
+    return {};
+}
+
+std::string ref_report(std::string_view file, const ref_fault &fault)
+{
+    const auto where = [&file](ref_place p) {
+        return std::string(file) + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) + ": ";
+    };
+    const auto quoted = [](char c) {
+        return std::string("'") + c + "'";
+    };
+    switch (fault.kind) {
+    case ref_fault_kind::nothing_open:
+        return where(fault.at) + "error: " + quoted(fault.bracket) + " with nothing open\n";
+    case ref_fault_kind::wrong_family:
+        return where(fault.at) + "error: " + quoted(fault.bracket) + " does not close " + quoted(fault.opener) +
+               "\n" + where(fault.opened_at) + "note: " + quoted(fault.opener) + " opened here\n";
+    case ref_fault_kind::left_open:
+        return where(fault.at) + "error: " + quoted(fault.bracket) + " is never closed\n";
+    case ref_fault_kind::none:
+        break;
+    }
+    return "";
+}
