@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""The first bracket fault of Python files as Python 3.11's own tokenize
+module sees their brackets, reported in the linter's gnu form, as
+reference_lint python reports it: nothing for a good file.
+
+Usage: python3 python_oracle.py FILE...
+
+The bracket tokens are the OP tokens ( ) [ ] { }. tokenize places a token
+by line and by character in the decoded line; the report places it by byte,
+as the linter does, so the line's text before the token is encoded back in
+the file's own encoding (and, on the first line, after a UTF-8 BOM, which
+tokenize drops).
+
+tokenize stops short of some files. At the end of a file that leaves a
+bracket or a string open it raises TokenError, but only after giving every
+token, so the report is whole. Before the end, an IndentationError, or an
+encoding it cannot read, leaves the rest unknown: a closing bracket that is
+already a fault is still reported, since nothing after it changes it;
+otherwise the file is named on one line, "FILE: unreadable: MESSAGE", which
+the test counts apart.
+
+Exit status: 0, or 2 when a file cannot be opened (named on standard error,
+the other files still checked) or this is not Python 3.11, whose tokenize
+keeps an f-string as one string token where 3.12's splits it.
+"""
+
+import bisect
+import codecs
+import io
+import os
+import re
+import sys
+import tokenize
+
+OPENERS = '([{'
+CLOSER_OF = {'(': ')', '[': ']', '{': '}'}
+BRACKETS = frozenset('()[]{}')
+
+
+def line_starts(data):
+    """The byte offset of each line's start: lines end at b'\\n', as tokenize
+    reads them."""
+    return [0] + [m.end() for m in re.finditer(b'\n', data)]
+
+
+def brackets(data):
+    """The bracket tokens of a file's bytes, as (byte offset, bracket), and
+    why tokenize stopped before the end, or None when it read it all."""
+    starts = line_starts(data)
+    bom = len(codecs.BOM_UTF8) if data.startswith(codecs.BOM_UTF8) else 0
+    encoding = 'utf-8'
+    found = []
+    try:
+        for token in tokenize.tokenize(io.BytesIO(data).readline):
+            if token.type == tokenize.ENCODING:
+                encoding = token.string
+            elif token.type == tokenize.OP and token.string in BRACKETS:
+                row, column = token.start
+                byte_column = len(token.line[:column].encode(encoding))
+                if row == 1:
+                    byte_column += bom
+                found.append((starts[row - 1] + byte_column, token.string))
+    except tokenize.TokenError:
+        # Raised at the end only, after the last token.
+        pass
+    except (SyntaxError, UnicodeDecodeError) as error:
+        # IndentationError is a SyntaxError; so is an unknown encoding.
+        return found, f'{type(error).__name__}: {error}'
+    return found, None
+
+
+def first_fault(found):
+    """The first fault of brackets that join one nesting, as a tuple whose
+    first item is its kind, or None."""
+    still_open = []
+    for offset, bracket in found:
+        if bracket in OPENERS:
+            still_open.append((offset, bracket))
+            continue
+        if not still_open:
+            return ('nothing_open', offset, bracket)
+        opened_at, opener = still_open.pop()
+        if CLOSER_OF[opener] != bracket:
+            return ('wrong_family', offset, bracket, opened_at, opener)
+    if still_open:
+        offset, bracket = still_open[-1]
+        return ('left_open', offset, bracket)
+    return None
+
+
+def report(name, data, fault):
+    """The linter's gnu form of a fault."""
+    starts = line_starts(data)
+
+    def where(offset):
+        line = bisect.bisect_right(starts, offset)
+        return f'{name}:{line}:{offset - starts[line - 1] + 1}: '
+
+    kind, offset, bracket = fault[:3]
+    if kind == 'nothing_open':
+        return f"{where(offset)}error: '{bracket}' with nothing open\n"
+    if kind == 'wrong_family':
+        opened_at, opener = fault[3:]
+        return (f"{where(offset)}error: '{bracket}' does not close '{opener}'\n"
+                f"{where(opened_at)}note: '{opener}' opened here\n")
+    return f"{where(offset)}error: '{bracket}' is never closed\n"
+
+
+def check(name, data):
+    """What the oracle prints for one file."""
+    found, trouble = brackets(data)
+    fault = first_fault(found)
+    if trouble is not None and (fault is None or fault[0] == 'left_open'):
+        return f'{name}: unreadable: {trouble}\n'
+    return report(name, data, fault) if fault is not None else ''
+
+
+def main(argv):
+    if sys.version_info[:2] != (3, 11):
+        sys.stderr.write(f'python_oracle: needs Python 3.11, not {sys.version.split()[0]}\n')
+        return 2
+    status = 0
+    out = sys.stdout.buffer
+    for name in argv[1:]:
+        try:
+            with open(name, 'rb') as file:
+                data = file.read()
+        except OSError as error:
+            sys.stderr.write(f'python_oracle: {name}: {error.strerror}\n')
+            status = 2
+            continue
+        out.write(os.fsencode(check(name, data)))
+    out.flush()
+    return status
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))

@@ -1,0 +1,750 @@
+#include "c.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One lexer for the whole family, told by a dialect's traits what its
+// comments and literals are. For C, C++ and Objective-C it reads as clang's
+// raw lexer reads, as that is their oracle: a backslash, blanks and a
+// newline join two lines; an unterminated literal ends before its line's
+// newline; a raw string whose delimiter is not one runs to the next quote;
+// a multi-line comment before a '#' leaves the '#' first on its line.
+// Digraphs are not brackets and '%:' opens no directive: the linter checks
+// the bracket bytes.
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+enum class single_quote {
+    none,       // '\'' is an ordinary byte
+    literal,    // '\'' opens a literal read like a "…" one
+    scala_char, // only a whole character literal: 'x' or '\n'; else '{ … } and 'name stay code
+};
+
+enum class triple_quote {
+    none,
+    escaped, // """…""" with escapes, closed by the first unescaped """
+    raw_run, // """…""" with none, closed by a run of three quotes or more, all of it taken
+};
+
+struct traits {
+    bool splices;         // a backslash before a newline joins the lines before anything is read
+    bool preprocessor;    // '#' first on a line opens a directive
+    bool line_comments;   // "//"
+    bool block_comments;  // "/* */"
+    bool nested_comments; // "/* /* */ */" is one comment
+    single_quote single;
+    bool cpp_literals;     // R"d(…)d" and the digit separator of 1'000
+    bool go_raw;           // `…`
+    bool csharp_strings;   // @"…" and """…""" raw strings
+    triple_quote triple;   // """…"""
+    bool dart_strings;     // '''…''' and r"…"
+    bool swift_delimiters; // #"…"#
+    bool css;              // escapes and url(…) in code; no "//" comment
+};
+
+traits traits_of(c_dialect dialect)
+{
+    const traits c_like{.splices = true,
+                        .preprocessor = true,
+                        .line_comments = true,
+                        .block_comments = true,
+                        .nested_comments = false,
+                        .single = single_quote::literal,
+                        .cpp_literals = false,
+                        .go_raw = false,
+                        .csharp_strings = false,
+                        .triple = triple_quote::none,
+                        .dart_strings = false,
+                        .swift_delimiters = false,
+                        .css = false};
+    traits t = c_like;
+    switch (dialect) {
+    case c_dialect::c:
+    case c_dialect::objc:
+        break;
+    case c_dialect::cpp:
+    case c_dialect::objcpp:
+    case c_dialect::cuda:
+        t.cpp_literals = true;
+        break;
+    case c_dialect::java:
+        t.splices = t.preprocessor = false;
+        t.triple = triple_quote::escaped;
+        break;
+    case c_dialect::csharp:
+        t.splices = false;
+        t.csharp_strings = true;
+        break;
+    case c_dialect::go:
+        t.splices = t.preprocessor = false;
+        t.go_raw = true;
+        break;
+    case c_dialect::kotlin:
+        t.splices = t.preprocessor = false;
+        t.nested_comments = true;
+        t.triple = triple_quote::raw_run;
+        break;
+    case c_dialect::swift:
+        t.splices = t.preprocessor = false;
+        t.nested_comments = true;
+        t.triple = triple_quote::escaped;
+        t.swift_delimiters = true;
+        break;
+    case c_dialect::scala:
+        t.splices = t.preprocessor = false;
+        t.nested_comments = true;
+        t.single = single_quote::scala_char;
+        t.triple = triple_quote::raw_run;
+        break;
+    case c_dialect::dart:
+        t.splices = t.preprocessor = false;
+        t.nested_comments = true;
+        t.triple = triple_quote::escaped;
+        t.dart_strings = true;
+        break;
+    case c_dialect::css:
+        t.splices = t.preprocessor = t.line_comments = false;
+        t.css = true;
+        break;
+    case c_dialect::json:
+        t.splices = t.preprocessor = t.line_comments = t.block_comments = false;
+        t.single = single_quote::none;
+        break;
+    case c_dialect::jsonc:
+        t.splices = t.preprocessor = false;
+        t.single = single_quote::none;
+        break;
+    }
+    return t;
+}
+
+struct c_token {
+    enum class kind {
+        bracket,
+        hash,  // a lone '#'
+        word,  // an identifier or a number, spelt in `word`
+        other, // any other token: a literal, an operator, a stray byte
+    };
+    kind what;
+    std::size_t offset; // of its first byte, as written
+    char bracket;
+    std::string word;
+    bool first_on_line; // nothing but blanks and comments before it on its line
+};
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool is_letter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool is_high(char c)
+{
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool is_bracket(char c)
+{
+    return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
+}
+
+// A backslash, the blanks clang lets in before the newline, and the newline
+// (two bytes for "\r\n" and "\n\r"): its length at p, or 0.
+std::size_t splice_at(std::string_view text, std::size_t p)
+{
+    if (text[p] != '\\') {
+        return 0;
+    }
+    std::size_t q = p + 1;
+    while (q < text.size() && (text[q] == ' ' || text[q] == '\t' || text[q] == '\v' || text[q] == '\f')) {
+        ++q;
+    }
+    if (q >= text.size() || (text[q] != '\n' && text[q] != '\r')) {
+        return 0;
+    }
+    if (q + 1 < text.size() && (text[q + 1] == '\n' || text[q + 1] == '\r') && text[q + 1] != text[q]) {
+        return q + 2 - p;
+    }
+    return q + 1 - p;
+}
+
+// How a literal ends: `quotes` of `quote` then `hashes` of '#' (Swift's
+// delimiters); an escape is a backslash, the same hashes, and a character.
+struct literal_shape {
+    char quote;
+    std::size_t quotes;
+    bool escapes;
+    std::size_t hashes;
+    bool multiline;    // a newline does not end it
+    bool greedy_close; // the closing run takes every quote that follows
+};
+
+class lexer {
+  public:
+    lexer(std::string_view text, c_dialect dialect) : text_(text), t_(traits_of(dialect))
+    {
+        for (std::size_t p = 0; p < text.size();) {
+            const std::size_t splice = t_.splices ? splice_at(text, p) : 0;
+            if (splice > 0) {
+                p += splice;
+                continue;
+            }
+            s_.push_back(text[p]);
+            at_.push_back(p);
+            ++p;
+        }
+        at_.push_back(text.size());
+    }
+
+    std::vector<c_token> run()
+    {
+        while (i_ < s_.size()) {
+            const std::size_t newline = newline_length(i_);
+            if (newline > 0) {
+                i_ += newline;
+                line_start_ = true;
+            } else if (is_blank(s_[i_])) {
+                ++i_;
+            } else if (t_.line_comments && s_[i_] == '/' && char_at(i_ + 1) == '/') {
+                while (i_ < s_.size() && newline_length(i_) == 0) {
+                    ++i_;
+                }
+            } else if (t_.block_comments && s_[i_] == '/' && char_at(i_ + 1) == '*') {
+                skip_block_comment();
+            } else {
+                const bool first = line_start_;
+                line_start_ = false;
+                lex_token(first);
+            }
+        }
+        return std::move(tokens_);
+    }
+
+  private:
+    std::string_view text_; // as written
+    traits t_;
+    std::string s_;               // as read: splices taken out
+    std::vector<std::size_t> at_; // where each byte of s_ is in text_, and text_'s size last
+    std::size_t i_ = 0;
+    bool line_start_ = true;
+    std::vector<c_token> tokens_;
+
+    char char_at(std::size_t p) const
+    {
+        return p < s_.size() ? s_[p] : '\0';
+    }
+
+    std::size_t newline_length(std::size_t p) const
+    {
+        const char c = char_at(p);
+        if (c == '\r') {
+            return char_at(p + 1) == '\n' ? 2 : 1;
+        }
+        return c == '\n' || (t_.css && c == '\f') ? 1 : 0;
+    }
+
+    bool is_blank(char c) const
+    {
+        return c == ' ' || c == '\t' || c == '\v' || c == '\0' || (!t_.css && c == '\f');
+    }
+
+    bool is_word_start(char c) const
+    {
+        return is_letter(c) || c == '_' || c == '$' || is_high(c) || (t_.css && c == '-');
+    }
+
+    bool is_word_part(char c) const
+    {
+        return is_word_start(c) || is_digit(c);
+    }
+
+    void emit(c_token::kind what, std::size_t from, bool first, std::string word = {})
+    {
+        tokens_.push_back({what, at_[from], s_[from], std::move(word), first});
+    }
+
+    void skip_block_comment()
+    {
+        std::size_t depth = 0;
+        while (i_ < s_.size()) {
+            if (s_[i_] == '/' && char_at(i_ + 1) == '*' && (depth == 0 || t_.nested_comments)) {
+                ++depth;
+                i_ += 2;
+            } else if (s_[i_] == '*' && char_at(i_ + 1) == '/') {
+                i_ += 2;
+                if (--depth == 0) {
+                    return;
+                }
+            } else {
+                ++i_;
+            }
+        }
+    }
+
+    bool closes_at(std::size_t p, const literal_shape &shape) const
+    {
+        for (std::size_t k = 0; k < shape.quotes; ++k) {
+            if (char_at(p + k) != shape.quote) {
+                return false;
+            }
+        }
+        for (std::size_t k = 0; k < shape.hashes; ++k) {
+            if (char_at(p + shape.quotes + k) != '#') {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // From just past the opening to just past the closing, or to the end of
+    // the line (the newline left to the code) for an unterminated one-line
+    // literal, or to the end of the text.
+    void skip_literal(const literal_shape &shape)
+    {
+        while (i_ < s_.size()) {
+            if (closes_at(i_, shape)) {
+                i_ += shape.quotes + shape.hashes;
+                while (shape.greedy_close && char_at(i_) == shape.quote) {
+                    ++i_;
+                }
+                return;
+            }
+            const std::size_t newline = newline_length(i_);
+            if (newline > 0) {
+                if (!shape.multiline) {
+                    return;
+                }
+                i_ += newline;
+            } else if (shape.escapes && s_[i_] == '\\' && run_of('#', i_ + 1) >= shape.hashes) {
+                i_ += 1 + shape.hashes;
+                // An escaped newline goes on with the literal in CSS and in
+                // multi-line literals; elsewhere the newline ends it all the
+                // same (C's are spliced before this).
+                const std::size_t escaped_newline = newline_length(i_);
+                if (escaped_newline > 0) {
+                    if (!shape.multiline && !t_.css) {
+                        return;
+                    }
+                    i_ += escaped_newline;
+                } else if (i_ < s_.size()) {
+                    ++i_;
+                }
+            } else {
+                ++i_;
+            }
+        }
+    }
+
+    // C#'s @"…", where "" is a quote and nothing else is special.
+    void skip_verbatim()
+    {
+        while (i_ < s_.size()) {
+            if (s_[i_] == '"' && char_at(i_ + 1) == '"') {
+                i_ += 2;
+            } else if (s_[i_] == '"') {
+                ++i_;
+                return;
+            } else {
+                ++i_;
+            }
+        }
+    }
+
+    std::size_t run_of(char c, std::size_t from) const
+    {
+        std::size_t n = 0;
+        while (char_at(from + n) == c) {
+            ++n;
+        }
+        return n;
+    }
+
+    bool only_blanks_to_line_end(std::size_t from) const
+    {
+        while (from < s_.size() && newline_length(from) == 0) {
+            if (!is_blank(s_[from])) {
+                return false;
+            }
+            ++from;
+        }
+        return true;
+    }
+
+    // A literal opened by the quote at i_, no prefix before it.
+    void lex_quoted(bool first)
+    {
+        const std::size_t start = i_;
+        const char q = s_[i_];
+        const std::size_t run = run_of(q, i_);
+        if (q == '"' && t_.csharp_strings && run >= 3) {
+            i_ += run;
+            skip_literal({q, run, false, 0, only_blanks_to_line_end(i_), true});
+        } else if (run >= 3 && (t_.triple != triple_quote::none) && (q == '"' || t_.dart_strings)) {
+            i_ += 3;
+            const bool escaped = t_.triple == triple_quote::escaped;
+            skip_literal({q, 3, escaped, 0, true, !escaped});
+        } else {
+            ++i_;
+            skip_literal({q, 1, true, 0, false, false});
+        }
+        emit(c_token::kind::other, start, first);
+    }
+
+    // Scala's quote: a character literal if one closes it at once, else a
+    // token of its own (a quoted expression '{ … }, a symbol 'name).
+    void lex_scala_quote(bool first)
+    {
+        const std::size_t start = i_;
+        std::size_t end = npos;
+        if (char_at(i_ + 1) == '\\') {
+            for (std::size_t p = i_ + 3; p < s_.size() && newline_length(p) == 0; ++p) {
+                if (s_[p] == '\'') {
+                    end = p + 1;
+                    break;
+                }
+            }
+        } else if (i_ + 1 < s_.size() && s_[i_ + 1] != '\'' && newline_length(i_ + 1) == 0) {
+            std::size_t p = i_ + 2; // past a character of one or more bytes
+            while (p < s_.size() && (static_cast<unsigned char>(s_[p]) & 0xC0U) == 0x80U) {
+                ++p;
+            }
+            if (char_at(p) == '\'') {
+                end = p + 1;
+            }
+        }
+        i_ = end == npos ? i_ + 1 : end;
+        emit(c_token::kind::other, start, first);
+    }
+
+    // C++'s raw string, its opening quote at i_. clang reads it as written:
+    // a splice inside stays in it, as the language undoes them there.
+    void lex_raw_string()
+    {
+        const auto is_delimiter = [](char c) {
+            return c > ' ' && c < 0x7f && c != '(' && c != ')' && c != '\\' && c != '$' && c != '@' && c != '`';
+        };
+        const std::size_t body = at_[i_] + 1;
+        std::size_t d = 0;
+        while (d < 16 && body + d < text_.size() && is_delimiter(text_[body + d])) {
+            ++d;
+        }
+        std::size_t end = text_.size();
+        if (body + d < text_.size() && text_[body + d] == '(') {
+            const std::string closing = ")" + std::string(text_.substr(body, d)) + "\"";
+            const std::size_t found = text_.find(closing, body + d + 1);
+            if (found != npos) {
+                end = found + closing.size();
+            }
+        } else {
+            const std::size_t quote = text_.find('"', body);
+            if (quote != npos) {
+                end = quote + 1;
+            }
+        }
+        i_ = static_cast<std::size_t>(std::lower_bound(at_.begin(), at_.end(), end) - at_.begin());
+    }
+
+    // CSS's url( with no quote: the address runs to the ')' and holds no
+    // comment, string or bracket. The parentheses count, as for any function.
+    void lex_css_url()
+    {
+        emit(c_token::kind::bracket, i_, false);
+        ++i_;
+        while (i_ < s_.size() && (is_blank(s_[i_]) || newline_length(i_) > 0)) {
+            ++i_;
+        }
+        if (char_at(i_) == '"' || char_at(i_) == '\'') {
+            return;
+        }
+        while (i_ < s_.size() && s_[i_] != ')') {
+            i_ += s_[i_] == '\\' && i_ + 1 < s_.size() && newline_length(i_ + 1) == 0 ? 2 : 1;
+        }
+        if (i_ < s_.size()) {
+            emit(c_token::kind::bracket, i_, false);
+            ++i_;
+        }
+    }
+
+    void lex_word(bool first)
+    {
+        const std::size_t start = i_;
+        while (i_ < s_.size() && is_word_part(s_[i_])) {
+            ++i_;
+        }
+        std::string word = s_.substr(start, i_ - start);
+        const char next = char_at(i_);
+        emit(c_token::kind::word, start, first, word);
+        if (t_.cpp_literals && next == '"' &&
+            (word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR")) {
+            const std::size_t quote = i_;
+            lex_raw_string();
+            emit(c_token::kind::other, quote, false);
+        } else if (t_.dart_strings && word == "r" && (next == '"' || next == '\'')) {
+            const std::size_t quote = i_;
+            const bool triple = run_of(next, i_) >= 3;
+            i_ += triple ? 3 : 1;
+            skip_literal({next, triple ? std::size_t{3} : std::size_t{1}, false, 0, triple, false});
+            emit(c_token::kind::other, quote, false);
+        } else if (t_.css && next == '(') {
+            std::transform(word.begin(), word.end(), word.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+            if (word == "url") {
+                lex_css_url();
+            }
+        }
+    }
+
+    // A preprocessing number, as clang reads one: digits, letters, dots,
+    // a sign after an exponent's letter, and in C++ a quote between two
+    // characters of it.
+    void lex_number(bool first)
+    {
+        const std::size_t start = i_;
+        ++i_;
+        while (i_ < s_.size()) {
+            const char c = s_[i_];
+            const char before = s_[i_ - 1];
+            if (is_letter(c) || is_digit(c) || c == '_' || c == '.' || is_high(c)) {
+                ++i_;
+            } else if ((c == '+' || c == '-') && (before == 'e' || before == 'E' || before == 'p' || before == 'P')) {
+                ++i_;
+            } else if (c == '\'' && t_.cpp_literals &&
+                       (is_letter(char_at(i_ + 1)) || is_digit(char_at(i_ + 1)) || char_at(i_ + 1) == '_')) {
+                i_ += 2;
+            } else {
+                break;
+            }
+        }
+        emit(c_token::kind::word, start, first, s_.substr(start, i_ - start));
+    }
+
+    void lex_token(bool first)
+    {
+        const std::size_t start = i_;
+        const char c = s_[i_];
+        if (is_bracket(c)) {
+            emit(c_token::kind::bracket, start, first);
+            ++i_;
+        } else if (c == '"' || (c == '\'' && t_.single == single_quote::literal) || (c == '`' && t_.go_raw)) {
+            if (c == '`') {
+                ++i_;
+                skip_literal({'`', 1, false, 0, true, false});
+                emit(c_token::kind::other, start, first);
+            } else {
+                lex_quoted(first);
+            }
+        } else if (c == '\'' && t_.single == single_quote::scala_char) {
+            lex_scala_quote(first);
+        } else if (c == '@' && t_.csharp_strings &&
+                   (char_at(i_ + 1) == '"' || (char_at(i_ + 1) == '$' && char_at(i_ + 2) == '"'))) {
+            i_ += char_at(i_ + 1) == '"' ? 2 : 3;
+            skip_verbatim();
+            emit(c_token::kind::other, start, first);
+        } else if (c == '#' && t_.swift_delimiters && char_at(i_ + run_of('#', i_)) == '"') {
+            const std::size_t hashes = run_of('#', i_);
+            i_ += hashes;
+            const bool triple = run_of('"', i_) >= 3;
+            i_ += triple ? 3 : 1;
+            skip_literal({'"', triple ? std::size_t{3} : std::size_t{1}, true, hashes, triple, false});
+            emit(c_token::kind::other, start, first);
+        } else if (c == '#' && char_at(i_ + 1) == '#') {
+            i_ += 2;
+            emit(c_token::kind::other, start, first);
+        } else if (c == '#') {
+            ++i_;
+            emit(c_token::kind::hash, start, first);
+        } else if (is_digit(c) || (c == '.' && is_digit(char_at(i_ + 1)))) {
+            lex_number(first);
+        } else if (is_word_start(c)) {
+            lex_word(first);
+        } else {
+            // A CSS escape makes the next character part of a name.
+            i_ += t_.css && c == '\\' && i_ + 1 < s_.size() && newline_length(i_ + 1) == 0 ? 2 : 1;
+            emit(c_token::kind::other, start, first);
+        }
+    }
+};
+
+char closer_of(char opener)
+{
+    return opener == '(' ? ')' : opener == '[' ? ']' : '}';
+}
+
+bool is_opener(char c)
+{
+    return c == '(' || c == '[' || c == '{';
+}
+
+// Takes bracket b into the nesting `open`; the fault it makes, if any. A
+// closing bracket with nothing open is a fault only where it is said to be.
+std::optional<ref_fault> take(std::string_view text, std::vector<ref_bracket> &open, const ref_bracket &b,
+                              bool nothing_open_is_fault)
+{
+    if (is_opener(b.bracket)) {
+        open.push_back(b);
+        return std::nullopt;
+    }
+    if (open.empty()) {
+        if (!nothing_open_is_fault) {
+            return std::nullopt;
+        }
+        return ref_fault{ref_fault_kind::nothing_open, b.bracket, ref_place_of(text, b.offset)};
+    }
+    const ref_bracket top = open.back();
+    open.pop_back();
+    if (closer_of(top.bracket) != b.bracket) {
+        return ref_fault{ref_fault_kind::wrong_family, b.bracket, ref_place_of(text, b.offset), top.bracket,
+                         ref_place_of(text, top.offset)};
+    }
+    return std::nullopt;
+}
+
+// A conditional's branches: each starts from the nesting at its #if, and
+// after #endif the nesting is the deepest one of them left, the earliest of
+// equals. The deepest, as one branch may open what code after #endif closes
+// (extern "C" { under #ifdef __cplusplus) and a header may open a namespace
+// in an #elif its #if does not.
+struct conditional {
+    std::vector<ref_bracket> at_if;
+    std::optional<std::vector<ref_bracket>> deepest;
+    bool skipping = false; // in the first branch of #if 0
+
+    void branch_left(const std::vector<ref_bracket> &nesting)
+    {
+        if (!deepest || nesting.size() > deepest->size()) {
+            deepest = nesting;
+        }
+    }
+};
+
+bool is_word(const c_token &t, std::string_view word)
+{
+    return t.what == c_token::kind::word && t.word == word;
+}
+
+ref_fault preprocessed_first_fault(std::string_view text, const std::vector<c_token> &tokens)
+{
+    std::vector<ref_bracket> nesting;
+    std::vector<conditional> conditionals;
+    // Conditionals opened inside the skipped branch of an #if 0: their
+    // #else and #endif are skipped with it.
+    std::size_t skipped_depth = 0;
+    const auto skipping = [&conditionals] {
+        return !conditionals.empty() && conditionals.back().skipping;
+    };
+    for (std::size_t i = 0; i < tokens.size();) {
+        const c_token &t = tokens[i];
+        if (!(t.what == c_token::kind::hash && t.first_on_line)) {
+            if (t.what == c_token::kind::bracket && !skipping()) {
+                if (auto fault = take(text, nesting, {t.offset, t.bracket}, true)) {
+                    return *fault;
+                }
+            }
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < tokens.size() && !tokens[end].first_on_line) {
+            ++end;
+        }
+        const std::string name = i + 1 < end && tokens[i + 1].what == c_token::kind::word ? tokens[i + 1].word : "";
+        const bool opens = name == "if" || name == "ifdef" || name == "ifndef";
+        const bool turns = name == "elif" || name == "else" || name == "elifdef" || name == "elifndef";
+        const bool closes = name == "endif";
+        if (skipping() && (skipped_depth > 0 || opens)) {
+            if (opens) {
+                ++skipped_depth;
+            } else if (closes) {
+                --skipped_depth;
+            }
+            i = end;
+            continue;
+        }
+        if (!skipping() || turns || closes) {
+            // The directive's own nesting: a closing bracket of another
+            // family than the one open in it is a fault; one with nothing
+            // open closes nothing, as a directive's brackets never join the
+            // code's (#define END } is a whole directive).
+            std::vector<ref_bracket> own;
+            for (std::size_t k = i + 1; k < end; ++k) {
+                if (tokens[k].what == c_token::kind::bracket) {
+                    if (auto fault = take(text, own, {tokens[k].offset, tokens[k].bracket}, false)) {
+                        return *fault;
+                    }
+                }
+            }
+        }
+        if (opens) {
+            conditionals.push_back({nesting, std::nullopt, false});
+            conditionals.back().skipping = name == "if" && end - i == 3 && is_word(tokens[i + 2], "0");
+        } else if (turns && !conditionals.empty()) {
+            // A skipped branch is an empty one: it leaves the nesting at #if.
+            conditionals.back().branch_left(nesting);
+            conditionals.back().skipping = false;
+            nesting = conditionals.back().at_if;
+        } else if (closes && !conditionals.empty()) {
+            conditionals.back().branch_left(nesting);
+            nesting = *conditionals.back().deepest;
+            conditionals.pop_back();
+        }
+        i = end;
+    }
+    // A conditional left open ends with the text.
+    while (!conditionals.empty()) {
+        conditionals.back().branch_left(nesting);
+        nesting = *conditionals.back().deepest;
+        conditionals.pop_back();
+    }
+    if (!nesting.empty()) {
+        return {ref_fault_kind::left_open, nesting.back().bracket, ref_place_of(text, nesting.back().offset)};
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<c_dialect> c_dialect_of(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == npos ? path : path.substr(slash + 1);
+    const std::string_view dir = slash == npos ? std::string_view{} : path.substr(0, slash + 1);
+    const bool in_cpp_library = dir.starts_with("c++/") || dir.find("/c++/") != npos;
+    if (in_cpp_library && (name.find('.') == npos || name.ends_with(".h"))) {
+        return c_dialect::cpp;
+    }
+    for (const c_dialect_suffix &entry : c_dialect_suffixes) {
+        if (name.size() > entry.suffix.size() && name.ends_with(entry.suffix)) {
+            return entry.dialect;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<ref_bracket> c_brackets(std::string_view text, c_dialect dialect)
+{
+    std::vector<ref_bracket> brackets;
+    for (const c_token &t : lexer(text, dialect).run()) {
+        if (t.what == c_token::kind::bracket) {
+            brackets.push_back({t.offset, t.bracket});
+        }
+    }
+    return brackets;
+}
+
+ref_fault c_first_fault(std::string_view text, c_dialect dialect)
+{
+    if (!traits_of(dialect).preprocessor) {
+        return ref_first_fault(text, c_brackets(text, dialect));
+    }
+    return preprocessed_first_fault(text, lexer(text, dialect).run());
+}

@@ -1,0 +1,17 @@
+// Python's brackets as Python 3.11's own tokenize module finds them: the
+// oracle it is checked against is that module, quirks included.
+#ifndef PARENCHECK_TESTS_REFERENCE_PYTHON_HPP
+#define PARENCHECK_TESTS_REFERENCE_PYTHON_HPP
+
+#include "reference.hpp"
+
+#include <string_view>
+#include <vector>
+
+// The ( ) [ ] { } that tokenize gives as operators, in text order: none in a
+// comment or a string (an f-string's braces included, as 3.11 keeps an
+// f-string whole). Lines end at '\n' alone, as tokenize reads them: a lone
+// '\r' ends no line, only a comment that follows code on its line.
+std::vector<ref_bracket> python_brackets(std::string_view text);
+
+#endif

@@ -1,0 +1,111 @@
+// reference_lint LANG FILE...: each file's first bracket fault as LANG's
+// reference lexer sees it, printed as the linter prints it in its gnu form;
+// nothing for a good file. Exit status: 0 all good, 1 a fault, 2 a file that
+// cannot be read (named on standard error, the others still checked) or a
+// language it does not know.
+#include "c.hpp"
+#include "js.hpp"
+#include "python.hpp"
+#include "reference.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct language {
+    std::string_view name;
+    ref_fault (*first_fault)(std::string_view text);
+    // Instead, for a language of dialects told apart by the file's name;
+    // it throws std::invalid_argument for a name it does not take.
+    ref_fault (*first_fault_of_file)(std::string_view path, std::string_view text) = nullptr;
+};
+
+// The C family's dialect is the file's, by its name, as the linter will take it.
+ref_fault c_file_first_fault(std::string_view path, std::string_view text)
+{
+    const std::optional<c_dialect> dialect = c_dialect_of(path);
+    if (!dialect) {
+        throw std::invalid_argument("no dialect of the C family has such a name");
+    }
+    return c_first_fault(text, *dialect);
+}
+
+ref_fault python_first_fault(std::string_view text)
+{
+    return ref_first_fault(text, python_brackets(text));
+}
+
+ref_fault js_first_fault(std::string_view text)
+{
+    return ref_first_fault(text, js_brackets(text));
+}
+
+// One line per language.
+const language languages[] = {
+    {"c", nullptr, c_file_first_fault},
+    {"js", js_first_fault, nullptr},
+    {"python", python_first_fault, nullptr},
+};
+
+const language *find_language(std::string_view name)
+{
+    for (const language &l : languages) {
+        if (l.name == name) {
+            return &l;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const language *lang = argc > 1 ? find_language(argv[1]) : nullptr;
+    if (lang == nullptr) {
+        std::fputs("usage: reference_lint LANG FILE...\nLANG is one of:", stderr);
+        for (const language &l : languages) {
+            std::fprintf(stderr, " %.*s", static_cast<int>(l.name.size()), l.name.data());
+        }
+        std::fputs("\n", stderr);
+        return 2;
+    }
+    int status = 0;
+    for (int i = 2; i < argc; ++i) {
+        const char *name = argv[i];
+        errno = 0;
+        std::ifstream in(name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.is_open() || in.bad()) {
+            std::fprintf(stderr, "reference_lint: %s: %s\n", name, std::strerror(errno != 0 ? errno : EIO));
+            status = 2;
+            continue;
+        }
+        ref_fault fault;
+        try {
+            fault =
+                lang->first_fault_of_file != nullptr ? lang->first_fault_of_file(name, text) : lang->first_fault(text);
+        } catch (const std::invalid_argument &e) {
+            std::fprintf(stderr, "reference_lint: %s: %s\n", name, e.what());
+            status = 2;
+            continue;
+        }
+        const std::string report = ref_report(name, fault);
+        std::fwrite(report.data(), 1, report.size(), stdout);
+        if (!report.empty() && status == 0) {
+            status = 1;
+        }
+    }
+    if (std::fflush(stdout) != 0) {
+        return 2;
+    }
+    return status;
+}
