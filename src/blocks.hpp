@@ -18,47 +18,81 @@
 // enough that the bits of its brackets fit one 64-bit word.
 inline constexpr std::ptrdiff_t BLOCK = 64;
 
+// The bytes besides brackets and newlines that a language's lexer must see
+// (quotes, comment starters, escapes): a set known when compiling, so that a
+// language with none, the byte rule, costs nothing for it.
+template <char... C> struct byte_set {
+    static constexpr bool empty = sizeof...(C) == 0;
+    static constexpr bool holds(int c)
+    {
+        return ((c == static_cast<unsigned char>(C)) || ...);
+    }
+};
+
+// Which marks a search stops at, or a cursor moves to.
+enum mark : unsigned {
+    BRACKETS = 1U,
+    NEWLINES = 2U,
+    SPECIALS = 4U, // the bytes of the language's byte_set
+};
+
 // One bit per byte of a block, the first byte lowest.
 struct block_masks {
     std::uint64_t brackets;
     std::uint64_t newlines;
+    std::uint64_t specials;
+
+    [[nodiscard]] std::uint64_t marked(unsigned marks) const
+    {
+        return ((marks & BRACKETS) != 0 ? brackets : 0) | ((marks & NEWLINES) != 0 ? newlines : 0) |
+               ((marks & SPECIALS) != 0 ? specials : 0);
+    }
 };
+
+template <typename V, char... C> V equal_to_any(V bytes, byte_set<C...> /*set*/)
+{
+    return (bytes.equal(C) | ...);
+}
 
 // Clearing bit 5 folds "{" and "}" onto "[" and "]", and setting bit 0 folds
 // "(" onto ")", so three comparisons find all six brackets; no other byte
 // folds onto those three values.
-template <typename V> block_masks classify_block(const char *p)
+template <typename V, typename Specials> block_masks classify_block(const char *p)
 {
-    block_masks masks{0, 0};
+    block_masks masks{0, 0, 0};
     for (int at = 0; at < BLOCK; at += V::width) {
         const V bytes = V::load(p + at);
         const V square_or_curly = bytes.without(0x20);
         const V brackets = square_or_curly.equal('[') | square_or_curly.equal(']') | bytes.with(0x01).equal(')');
         masks.brackets |= brackets.marks() << at;
         masks.newlines |= bytes.equal('\n').marks() << at;
+        if constexpr (!Specials::empty) {
+            masks.specials |= equal_to_any(bytes, Specials{}).marks() << at;
+        }
     }
     return masks;
 }
 
 // What a search found: the first block, from where it started, that holds a
-// bracket, its length (less than BLOCK for the last bytes of a buffer) and
-// its masks; or, with no bracket before end, block == end.
+// byte of the marks it looks for, its length (less than BLOCK for the last
+// bytes of a buffer) and its masks; or, with none before end, block == end.
 struct found_block {
     const char *block;
     std::ptrdiff_t length;
     block_masks masks;
 };
 
-// Passes over the blocks of [p, end) that hold no bracket, telling places of
-// their newlines (from is where the stream stands, which places count from),
-// and stops at the first block that holds one. The last bytes, fewer than a
-// block, are classified from a copy padded with bytes that are neither.
-template <typename V, typename Places>
-found_block search_blocks(const char *p, const char *end, const char *from, Places &places)
+// Passes over the blocks of [p, end) that hold no byte of the marks asked
+// for, telling places of their newlines (from is where the stream stands,
+// which places count from), and stops at the first block that holds one.
+// The last bytes, fewer than a block, are classified from a copy padded
+// with zero bytes, which are none of them.
+template <typename V, typename Specials, typename Places>
+found_block search_blocks(const char *p, const char *end, const char *from, Places &places, unsigned marks)
 {
     for (; end - p >= BLOCK; p += BLOCK) {
-        const block_masks masks = classify_block<V>(p);
-        if (masks.brackets != 0) {
+        const block_masks masks = classify_block<V, Specials>(p);
+        if (masks.marked(marks) != 0) {
             return {p, BLOCK, masks};
         }
         places.newlines_in_block(p - from, masks.newlines);
@@ -66,13 +100,13 @@ found_block search_blocks(const char *p, const char *end, const char *from, Plac
     if (p != end) {
         std::array<char, BLOCK> padded{};
         std::memcpy(padded.data(), p, static_cast<std::size_t>(end - p));
-        const block_masks masks = classify_block<V>(padded.data());
-        if (masks.brackets != 0) {
+        const block_masks masks = classify_block<V, Specials>(padded.data());
+        if (masks.marked(marks) != 0) {
             return {p, end - p, masks};
         }
         places.newlines_in_block(p - from, masks.newlines);
     }
-    return {end, 0, {0, 0}};
+    return {end, 0, {0, 0, 0}};
 }
 
 enum class vector_isa {
@@ -91,26 +125,26 @@ namespace blocks_detail {
 // code can be reached from code compiled for the baseline. Its arguments and
 // result are plain pointers and integers, so any code may call it; code that
 // is itself compiled for AVX2 (the scan, checker.hpp) has it inlined.
-template <typename Places>
+template <typename Specials, typename Places>
 [[gnu::target("avx2"), gnu::flatten]] found_block search_blocks_avx2(const char *p, const char *end, const char *from,
-                                                                     Places &places)
+                                                                     Places &places, unsigned marks)
 {
-    return search_blocks<vec_avx2>(p, end, from, places);
+    return search_blocks<vec_avx2, Specials>(p, end, from, places, marks);
 }
 #endif
 
 } // namespace blocks_detail
 
 // search_blocks over the vectors V, whichever they are.
-template <typename V, typename Places>
-found_block search_blocks_with(const char *p, const char *end, const char *from, Places &places)
+template <typename V, typename Specials, typename Places>
+found_block search_blocks_with(const char *p, const char *end, const char *from, Places &places, unsigned marks)
 {
 #if PARENCHECK_HAS_AVX2_CODE
     if constexpr (std::is_same_v<V, vec_avx2>) {
-        return blocks_detail::search_blocks_avx2(p, end, from, places);
+        return blocks_detail::search_blocks_avx2<Specials>(p, end, from, places, marks);
     }
 #endif
-    return search_blocks<V>(p, end, from, places);
+    return search_blocks<V, Specials>(p, end, from, places, marks);
 }
 
 #if defined(__SSE2__)

@@ -8,6 +8,7 @@
 #include "blocks.hpp"
 #include "brackets.hpp"
 #include "cursor.hpp"
+#include "lexers/text.hpp"
 #include "open_kinds.hpp"
 #include "places.hpp"
 #include "program.hpp"
@@ -58,10 +59,11 @@ template <typename Kinds, typename Places> int close_bracket(unsigned char byte,
 namespace checker_detail {
 
 // The scan, its plain bytes searched with the vectors V.
-template <const program &P, typename V, typename Kinds> scan_result scan_on(std::FILE *in, Kinds &open)
+template <const program &P, typename Lexer, typename V, typename Kinds> scan_result scan_on(std::FILE *in, Kinds &open)
 {
     int fault = 0;
-    cursor<std::conditional_t<P.reports_place, byte_places, no_places>, V> reader(in);
+    Lexer lexer;
+    cursor<std::conditional_t<P.reports_place, byte_places, no_places>, V, typename Lexer::specials> reader(in);
     auto &places = reader.places();
     const auto result = [&places](scan_status status, int error_number) {
         const scan_result done{status, error_number, nullptr, places.report()};
@@ -69,8 +71,16 @@ template <const program &P, typename V, typename Kinds> scan_result scan_on(std:
         return done;
     };
     // At full width, so that the byte 0xFF is never taken for EOF.
-    int c = reader.next_value();
-    const bool empty = c == EOF;
+    int c = EOF;
+    bool empty = false;
+    if constexpr (Lexer::knows_language) {
+        // The first byte may open a string or a comment: the lexer takes it.
+        empty = reader.peek() == EOF;
+        c = lexer.next_bracket(reader);
+    } else {
+        c = reader.next_value();
+        empty = c == EOF;
+    }
     while (c != EOF) {
         const auto byte = static_cast<unsigned char>(c);
         if (is_opening(byte) != 0) {
@@ -91,7 +101,7 @@ template <const program &P, typename V, typename Kinds> scan_result scan_on(std:
         }
         // Every byte but a bracket is a fault to the strict program, so it
         // has no run of them to pass over.
-        c = P.only_brackets ? reader.next_value() : reader.next_bracket();
+        c = P.only_brackets ? reader.next_value() : lexer.next_bracket(reader);
     }
     // The stream reports a failed read as its end. Unless a fault has already
     // settled the verdict, the unread rest could change it, so there is none.
@@ -114,10 +124,10 @@ template <const program &P, typename V, typename Kinds> scan_result scan_on(std:
 #if PARENCHECK_HAS_AVX2_CODE
 // The whole scan compiled for AVX2, so that the search of each block is
 // inlined into the loop as it is in the others, and not a call per block.
-template <const program &P, typename Kinds>
+template <const program &P, typename Lexer, typename Kinds>
 [[gnu::target("avx2"), gnu::flatten]] scan_result scan_on_avx2(std::FILE *in, Kinds &open)
 {
-    return scan_on<P, vec_avx2>(in, open);
+    return scan_on<P, Lexer, vec_avx2>(in, open);
 }
 #endif
 
@@ -126,19 +136,20 @@ template <const program &P, typename Kinds>
 // Reads from in until its end or, where the rules say so, one value past the
 // first fault, and no further: the value after the fault is taken but not
 // examined. The kinds of the brackets still open are left in open, which
-// the caller owns: cell_stack or kind_array (open_kinds.hpp). isa is how the
-// plain bytes are searched: the processor's best, or any other it runs, as
-// the tests try each.
-template <const program &P, typename Kinds>
+// the caller owns: cell_stack or kind_array (open_kinds.hpp). Lexer says
+// which bytes are brackets (lexers/): every bracket byte, for the programs.
+// isa is how the plain bytes are searched: the processor's best, or any
+// other it runs, as the tests try each.
+template <const program &P, typename Lexer = text_lexer, typename Kinds>
 scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa = best_vector_isa())
 {
     return with_vectors(isa, [&]<typename V>() {
 #if PARENCHECK_HAS_AVX2_CODE
         if constexpr (std::is_same_v<V, vec_avx2>) {
-            return checker_detail::scan_on_avx2<P>(in, open);
+            return checker_detail::scan_on_avx2<P, Lexer>(in, open);
         }
 #endif
-        return checker_detail::scan_on<P, V>(in, open);
+        return checker_detail::scan_on<P, Lexer, V>(in, open);
     });
 }
 

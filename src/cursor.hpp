@@ -51,8 +51,9 @@ namespace cursor_detail {
 // Places is the record that counts lines and columns, or the one that does
 // not (places.hpp); the cursor tells it of every byte it takes, by call or
 // in bulk, and of the newlines among them as masks. V is the vectors the
-// search for brackets is made with (vectors.hpp).
-template <typename Places, typename V> class cursor {
+// search is made with (vectors.hpp), Specials the bytes besides brackets
+// and newlines that the language's lexer moves to (blocks.hpp).
+template <typename Places, typename V, typename Specials = byte_set<>> class cursor {
   public:
     explicit cursor(std::FILE *in) : in_(in)
     {
@@ -67,9 +68,7 @@ template <typename Places, typename V> class cursor {
             // The byte about to be taken is no longer ahead.
             const std::ptrdiff_t at = buffered(in_).begin - block_;
             if (at < block_length_) {
-                const std::uint64_t bit = std::uint64_t{1} << static_cast<unsigned>(at);
-                brackets_ahead_ &= ~bit;
-                newlines_ahead_ &= ~bit;
+                forget_up_to(static_cast<unsigned>(at));
             } else {
                 leave_block();
             }
@@ -77,35 +76,64 @@ template <typename Places, typename V> class cursor {
         return take();
     }
 
-    // The next bracket, or EOF: the bytes before it are taken and ignored.
-    int next_bracket()
+    // The next byte of the marks asked for (blocks.hpp), or EOF: the bytes
+    // before it are taken and ignored.
+    int next_marked(unsigned marks)
     {
         for (;;) {
-            if (brackets_ahead_ != 0) {
-                return take_bracket_ahead();
+            if (const std::uint64_t ahead = ahead_.marked(marks); ahead != 0) {
+                return take_ahead(static_cast<unsigned>(__builtin_ctzll(ahead)));
             }
             if (block_ != nullptr) {
                 leave_block();
             }
             const buffered_bytes bytes = buffered(in_);
             if (bytes.begin != bytes.end) {
-                const found_block found = search_blocks_with<V>(bytes.begin, bytes.end, bytes.begin, places_);
+                const found_block found =
+                    search_blocks_with<V, Specials>(bytes.begin, bytes.end, bytes.begin, places_, marks);
                 if (found.block != bytes.end) {
                     block_ = found.block;
                     block_length_ = found.length;
-                    brackets_ahead_ = found.masks.brackets;
-                    newlines_ahead_ = found.masks.newlines;
+                    ahead_ = found.masks;
                     continue;
                 }
-                // No bracket in the whole buffer, whose newlines are told.
+                // None in the whole buffer, whose newlines are told.
                 pass(bytes.end - bytes.begin);
             }
             // A refill, or the next byte where the buffer cannot be seen.
             const int c = take();
-            if (c == EOF || bracket_kind(static_cast<unsigned char>(c)) != KIND_OTHER) {
+            if (c == EOF || is_marked(c, marks)) {
                 return c;
             }
         }
+    }
+
+    // The next bracket, or EOF: the bytes before it are taken and ignored.
+    int next_bracket()
+    {
+        return next_marked(BRACKETS);
+    }
+
+    // The next value, left in the stream: what next_value will take.
+    int peek()
+    {
+        const buffered_bytes bytes = buffered(in_);
+        if (bytes.begin != bytes.end) {
+            return static_cast<unsigned char>(*bytes.begin);
+        }
+        if (block_ != nullptr) {
+            leave_block();
+        }
+        // The buffer is empty: a refill, and the byte goes back where it
+        // came from, the start of the buffer, which every stream allows.
+        int c = getc_unlocked(in_);
+        if (c == EOF) [[unlikely]] {
+            c = cursor_detail::read_after_would_block(in_);
+        }
+        if (c != EOF) {
+            std::ungetc(c, in_);
+        }
+        return c;
     }
 
     Places &places()
@@ -114,6 +142,12 @@ template <typename Places, typename V> class cursor {
     }
 
   private:
+    static constexpr bool is_marked(int c, unsigned marks)
+    {
+        return ((marks & BRACKETS) != 0 && bracket_kind(static_cast<unsigned char>(c)) != KIND_OTHER) ||
+               ((marks & NEWLINES) != 0 && c == '\n') || ((marks & SPECIALS) != 0 && Specials::holds(c));
+    }
+
     int take()
     {
         int c = getc_unlocked(in_);
@@ -133,40 +167,46 @@ template <typename Places, typename V> class cursor {
         consume(in_, bytes);
     }
 
-    // Moves the stream to the next bracket of the current block, telling
-    // places of the newlines on the way, and takes the bracket.
-    int take_bracket_ahead()
+    // The bytes of the current block up to and including the one at this
+    // offset are no longer ahead.
+    void forget_up_to(unsigned at)
     {
-        const int at = __builtin_ctzll(brackets_ahead_);
-        brackets_ahead_ &= brackets_ahead_ - 1;
-        const std::uint64_t before = newlines_ahead_ & ((std::uint64_t{1} << static_cast<unsigned>(at)) - 1);
-        newlines_ahead_ ^= before;
+        const std::uint64_t gone = (std::uint64_t{2} << at) - 1;
+        ahead_.brackets &= ~gone;
+        ahead_.newlines &= ~gone;
+        ahead_.specials &= ~gone;
+    }
+
+    // Moves the stream to the byte at this offset of the current block,
+    // telling places of the newlines on the way, and takes it.
+    int take_ahead(unsigned at)
+    {
         const char *const here = buffered(in_).begin;
-        places_.newlines_in_block(block_ - here, before);
+        places_.newlines_in_block(block_ - here, ahead_.newlines & ((std::uint64_t{1} << at) - 1));
+        forget_up_to(at);
         pass(block_ + at - here);
         return take();
     }
 
-    // The rest of the current block holds no bracket: the stream goes past
-    // it, with its newlines told.
+    // The rest of the current block holds nothing the cursor moves to: the
+    // stream goes past it, with its newlines told.
     void leave_block()
     {
         const char *const here = buffered(in_).begin;
-        places_.newlines_in_block(block_ - here, newlines_ahead_);
+        places_.newlines_in_block(block_ - here, ahead_.newlines);
         pass(block_ + block_length_ - here);
         block_ = nullptr;
-        brackets_ahead_ = newlines_ahead_ = 0;
+        ahead_ = {0, 0, 0};
     }
 
     std::FILE *in_;
     Places places_{};
     // The block of the stream's buffer the search stands in, its length,
     // and a bit for each of its bytes that the stream has not reached yet
-    // and is a bracket, or a newline.
+    // and is a bracket, a newline or a special byte.
     const char *block_ = nullptr;
     std::ptrdiff_t block_length_ = 0;
-    std::uint64_t brackets_ahead_ = 0;
-    std::uint64_t newlines_ahead_ = 0;
+    block_masks ahead_{0, 0, 0};
 };
 
 #endif

@@ -97,9 +97,10 @@ TEST(Brackets, ABlockAtOnceFindsTheSameSixBytesAndTheNewlines)
                 // is passed, its newlines told.
                 told newlines;
                 const found_block found = with_vectors(isa, [&]<typename V>() {
-                    return search_blocks_with<V>(bytes.data(), bytes.data() + BLOCK, bytes.data(), newlines);
+                    return search_blocks_with<V, byte_set<>>(bytes.data(), bytes.data() + BLOCK, bytes.data(), newlines,
+                                                             BRACKETS);
                 });
-                const block_masks masks = found.block == bytes.data() ? found.masks : block_masks{0, newlines.bits};
+                const block_masks masks = found.block == bytes.data() ? found.masks : block_masks{0, newlines.bits, 0};
                 for (std::size_t at = 0; at < bytes.size(); ++at) {
                     const auto byte = static_cast<unsigned char>(bytes[at]);
                     SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int{byte} << std::dec << " at " << at);

@@ -104,7 +104,7 @@ TEST(Scan, DeepNestingIsBoundOnlyByMemory)
 // then, for every other text, one bracket made wrong or left open.
 std::string nested_text(std::mt19937 &random, std::size_t size, double bracket_share)
 {
-    constexpr std::string_view plain_bytes = "ab \n\t\xff\x7f\x5c\x5e\x7c;";
+    constexpr std::string_view plain_bytes = "ab \n\t\xff\x7f\x5c\x5e\x7c;#\"";
     constexpr std::string_view openers = "([{";
     constexpr std::string_view closers = ")]}";
     const auto pick = [&random](std::size_t n) {
@@ -168,18 +168,31 @@ TEST(Scan, NeitherBlocksNorRefillsChangeWhatIsDecidedOrTaken)
     }
 }
 
-// Reads the whole of in, which holds text, with the cursor's two moves in a
+// Reads the whole of in, which holds text, with the cursor's moves in a
 // random order, checking each value, the stream's offset and the place of
 // each byte taken against the text itself.
 template <typename V> void read_in_any_order(std::FILE *in, const std::string &text, std::mt19937 &random)
 {
-    cursor<byte_places, V> reader(in);
+    using specials = byte_set<'#', '"'>;
+    cursor<byte_places, V, specials> reader(in);
     std::size_t next = 0; // the index of the next byte to take
+    const auto is_in = [](unsigned marks, char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return ((marks & BRACKETS) != 0 && bracket_kind(byte) != KIND_OTHER) ||
+               ((marks & NEWLINES) != 0 && c == '\n') || ((marks & SPECIALS) != 0 && specials::holds(byte));
+    };
     for (;;) {
-        const bool by_value = std::bernoulli_distribution(0.3)(random);
-        const int got = by_value ? reader.next_value() : reader.next_bracket();
-        if (!by_value) {
-            while (next < text.size() && bracket_kind(static_cast<unsigned char>(text[next])) == KIND_OTHER) {
+        const int move = std::uniform_int_distribution<int>(0, 4)(random);
+        const char *const names[] = {"next_value", "next_bracket", "next_marked(SPECIALS|NEWLINES)",
+                                     "next_marked(BRACKETS|SPECIALS)", "peek"};
+        const unsigned marks[] = {0, BRACKETS, SPECIALS | NEWLINES, BRACKETS | SPECIALS, 0};
+        if (move == 4) {
+            ASSERT_EQ(reader.peek(), next < text.size() ? static_cast<unsigned char>(text[next]) : EOF) << "peek";
+            continue;
+        }
+        const int got = move == 0 ? reader.next_value() : reader.next_marked(marks[move]);
+        if (move != 0) {
+            while (next < text.size() && !is_in(marks[move], text[next])) {
                 ++next;
             }
         }
@@ -187,8 +200,7 @@ template <typename V> void read_in_any_order(std::FILE *in, const std::string &t
             ASSERT_EQ(got, EOF);
             return;
         }
-        ASSERT_EQ(got, static_cast<unsigned char>(text[next]))
-            << (by_value ? "next_value" : "next_bracket") << " at " << next;
+        ASSERT_EQ(got, static_cast<unsigned char>(text[next])) << names[move] << " at " << next;
         ++next;
         ASSERT_EQ(std::ftell(in), static_cast<long>(next));
         // Places are asked of brackets, never of a newline, which counts as
@@ -200,8 +212,9 @@ template <typename V> void read_in_any_order(std::FILE *in, const std::string &t
     }
 }
 
-// The cursor's two moves, in any order, read the stream as one byte at a
-// time would: a value taken by one move is never given again by the other,
+// The cursor's moves, in any order, read the stream as one byte at a time
+// would: a value taken by one move is never given again by another, a peek
+// takes nothing,
 // the stream is left where the bytes taken end, and the place of the last
 // byte taken is counted right.
 TEST(Cursor, AnyMixOfMovesReadsAsOneByteAtATime)

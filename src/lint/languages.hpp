@@ -1,4 +1,4 @@
-// The languages the linter knows, each with the names of the files it takes.
+// The languages the linter knows, and how a file's language is picked.
 //
 // A language decides which bytes of a file are brackets. This table is the
 // only list of them: the --lang option, --help and the choice of a file's
@@ -7,31 +7,184 @@
 #define PARENCHECK_LINT_LANGUAGES_HPP
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 enum class language_id {
-    text, // every bracket byte counts
+    text,   // every bracket byte counts
+    python, // not inside comments and strings
 };
+
+// Room for the longest list of one language; unused places stay empty.
+inline constexpr std::size_t MAX_NAMES = 4;
+using names = std::array<std::string_view, MAX_NAMES>;
 
 struct language {
     language_id id;
     const char *name;
     // What --help says of it.
     const char *summary;
+    // The endings of the files' names, with their dot.
+    names extensions;
+    // The programs of a "#!" first line (python matches python3 and
+    // python3.11 too), and the modes of an editor's mode line.
+    names interpreters;
+    names modes;
 };
 
 inline constexpr std::array languages{
-    language{language_id::text, "text", "every bracket byte counts; the language of every file"},
+    language{language_id::text, "text", "every bracket byte counts (any other file)", {}, {}, {}},
+    language{language_id::python,
+             "python",
+             "Python: not in # comments and strings (.py .pyw .pyi, #! python, mode python)",
+             {".py", ".pyw", ".pyi"},
+             {"python"},
+             {"python"}},
 };
 
-// The language a file is checked as: the one given by --lang (forced, when
-// not null), else the one its name says.
-constexpr const language &language_of_file(std::string_view /*path*/, const language *forced)
+namespace languages_detail {
+
+constexpr bool is_space(char c)
 {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The language with a name in one of its lists for which matches says yes.
+template <typename Matches> constexpr const language *first_where(names language::*list, Matches matches)
+{
+    for (const language &l : languages) {
+        for (const std::string_view name : l.*list) {
+            if (!name.empty() && matches(name)) {
+                return &l;
+            }
+        }
+    }
+    return nullptr;
+}
+
+constexpr const language *by_extension(std::string_view path)
+{
+    return first_where(&language::extensions, [path](std::string_view extension) { return path.ends_with(extension); });
+}
+
+// "#!/usr/bin/python3", "#!/usr/bin/env python3", "#! /usr/bin/env -S python3 -u".
+constexpr const language *by_interpreter(std::string_view first_line)
+{
+    if (!first_line.starts_with("#!")) {
+        return nullptr;
+    }
+    std::string_view rest = first_line.substr(2);
+    const auto next_word = [&rest] {
+        while (!rest.empty() && is_space(rest.front())) {
+            rest.remove_prefix(1);
+        }
+        std::size_t length = 0;
+        while (length < rest.size() && !is_space(rest[length])) {
+            ++length;
+        }
+        const std::string_view word = rest.substr(0, length);
+        rest.remove_prefix(length);
+        return word;
+    };
+    std::string_view program = next_word();
+    program.remove_prefix(program.rfind('/') == std::string_view::npos ? 0 : program.rfind('/') + 1);
+    if (program == "env") {
+        do {
+            program = next_word();
+        } while (program.starts_with("-"));
+    }
+    return first_where(&language::interpreters, [program](std::string_view name) {
+        return program.starts_with(name) &&
+               program.substr(name.size()).find_first_not_of("0123456789.") == std::string_view::npos;
+    });
+}
+
+// Emacs reads "-*- Python -*-" as python-mode: modes are told apart
+// whatever their case.
+constexpr bool same_ignoring_case(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The mode an editor's mode line names: Emacs's "-*- python -*-" or
+// "-*- mode: python; ... -*-", vim's "vim: set ft=python:" or
+// "vim: filetype=python". "" for none.
+constexpr std::string_view mode_named(std::string_view line)
+{
+    const auto word_at = [&line](std::size_t at) {
+        const std::size_t end = line.find_first_of(" \t;:-*\r", at);
+        return line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    };
+    if (const std::size_t emacs = line.find("-*-"); emacs != std::string_view::npos) {
+        std::size_t at = line.find_first_not_of(" \t", emacs + 3);
+        if (const std::size_t mode = line.find("mode:", emacs); mode != std::string_view::npos) {
+            at = line.find_first_not_of(" \t", mode + 5);
+        }
+        if (at != std::string_view::npos) {
+            return word_at(at);
+        }
+    }
+    for (const std::string_view key : {std::string_view("filetype="), std::string_view("ft=")}) {
+        const std::size_t vim = line.find("vim:");
+        const std::size_t set = vim == std::string_view::npos ? vim : line.find(key, vim);
+        if (set != std::string_view::npos) {
+            return word_at(set + key.size());
+        }
+    }
+    return "";
+}
+
+} // namespace languages_detail
+
+// How many of a file's first lines may hold its "#!" line or a mode line.
+inline constexpr int HEAD_LINES = 5;
+
+// The language a file is checked as: the one given by --lang (forced, when
+// not null); else the one its name's extension says; else the one its
+// first line's "#!" names, or a mode line among its first lines (head: the
+// first bytes of the file, as many as are at hand); else text.
+constexpr const language &language_of_file(std::string_view path, const language *forced, std::string_view head)
+{
+    using namespace languages_detail;
     if (forced != nullptr) {
         return *forced;
     }
+    if (const language *l = by_extension(path); l != nullptr) {
+        return *l;
+    }
+    for (int line = 0; line < HEAD_LINES && !head.empty(); ++line) {
+        const std::size_t end = head.find('\n');
+        const std::string_view text = head.substr(0, end);
+        const language *l = line == 0 ? by_interpreter(text) : nullptr;
+        if (l == nullptr) {
+            const std::string_view mode = mode_named(text);
+            l = mode.empty()
+                    ? nullptr
+                    : first_where(&language::modes, [mode](std::string_view m) { return same_ignoring_case(m, mode); });
+        }
+        if (l != nullptr) {
+            return *l;
+        }
+        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+    }
     return languages[0];
+}
+
+// Whether a file's language may depend on its first bytes.
+constexpr bool language_needs_head(std::string_view path, const language *forced)
+{
+    return forced == nullptr && languages_detail::by_extension(path) == nullptr;
 }
 
 #endif

@@ -5,10 +5,13 @@
 // fault, 2 trouble: a file that could not be checked, a bad option, or a
 // report that could not be written. Trouble wins over a fault, and one file
 // in trouble stops nothing: the others are still checked.
+#include "lexers/python.hpp"
+#include "lexers/text.hpp"
 #include "lint/check.hpp"
 #include "lint/languages.hpp"
 #include "lint/options.hpp"
 #include "lint/report.hpp"
+#include "stream_buffer.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -64,6 +67,33 @@ struct run {
         status = EXIT_TROUBLE;
     }
 
+    // The language of a file, from its name or, for a name that does not
+    // say, its first lines, as the stream's first fill holds them.
+    const language &language_of(const char *given_name, std::FILE *in) const
+    {
+        std::string_view head;
+        if (language_needs_head(given_name, options.forced_language)) {
+            const int first = std::getc(in);
+            if (first != EOF) {
+                std::ungetc(first, in);
+                const buffered_bytes bytes = buffered(in);
+                head = std::string_view(bytes.begin, static_cast<std::size_t>(bytes.end - bytes.begin));
+            }
+        }
+        return language_of_file(given_name, options.forced_language, head);
+    }
+
+    scan_result check_as(const language &lang, std::FILE *in)
+    {
+        switch (lang.id) {
+        case language_id::python:
+            return lint_scan<python_lexer>(in, open);
+        case language_id::text:
+            break;
+        }
+        return lint_scan<text_lexer>(in, open);
+    }
+
     void check(const char *given_name)
     {
         const bool is_stdin = std::string_view(given_name) == "-";
@@ -85,10 +115,7 @@ struct run {
             }
             std::setvbuf(in, input_buffer, _IOFBF, sizeof input_buffer);
         }
-        // Only the text rule exists yet; the language is picked all the same,
-        // so that the next ones need nothing more here.
-        [[maybe_unused]] const language &lang = language_of_file(given_name, options.forced_language);
-        const scan_result result = lint_scan(in, open);
+        const scan_result result = check_as(language_of(given_name, in), in);
         if (!is_stdin) {
             // Read-only: closing can lose nothing that the scan has not seen.
             std::fclose(in);

@@ -1,0 +1,100 @@
+// Python, as its own tokenizer sees it (3.11): a bracket inside a comment or
+// a string literal is not one.
+//
+// A string's prefix (any case and order of r, b, u, f) changes nothing
+// here: in a raw string too, a backslash keeps the next quote from ending
+// it, and an f-string is one string, its braces included. A string in
+// single quotes that reaches the end of its line unclosed ends there, as a
+// C lexer ends one; Python rejects such a file anyway.
+#ifndef PARENCHECK_LEXERS_PYTHON_HPP
+#define PARENCHECK_LEXERS_PYTHON_HPP
+
+#include "blocks.hpp"
+
+#include <cstdio>
+
+struct python_lexer {
+    using specials = byte_set<'#', '\'', '"', '\\'>;
+    static constexpr bool knows_language = true;
+
+    // The next bracket of the code, or EOF.
+    template <typename Cursor> int next_bracket(Cursor &reader)
+    {
+        for (;;) {
+            const int c = reader.next_marked(BRACKETS | SPECIALS);
+            switch (c) {
+            case '#':
+                skip_comment(reader);
+                break;
+            case '\'':
+            case '"':
+                skip_string(reader, c);
+                break;
+            case '\\':
+                // A line's continuation, or a stray backslash: neither
+                // opens anything.
+                break;
+            default:
+                return c;
+            }
+        }
+    }
+
+  private:
+    template <typename Cursor> static void skip_comment(Cursor &reader)
+    {
+        int c = 0;
+        do {
+            c = reader.next_marked(NEWLINES);
+        } while (c != '\n' && c != EOF);
+    }
+
+    // The rest of a string whose opening quote has been taken.
+    template <typename Cursor> static void skip_string(Cursor &reader, int quote)
+    {
+        bool triple = false;
+        if (reader.peek() == quote) {
+            reader.next_value();
+            if (reader.peek() != quote) {
+                return; // empty
+            }
+            reader.next_value();
+            triple = true;
+        }
+        for (;;) {
+            const int c = reader.next_marked(SPECIALS | NEWLINES);
+            if (c == EOF) {
+                return;
+            }
+            if (c == '\\') {
+                // Whatever it escapes, a quote or a newline included.
+                if (reader.next_value() == EOF) {
+                    return;
+                }
+            } else if (c == '\n') {
+                if (!triple) {
+                    return;
+                }
+            } else if (c == quote) {
+                if (!triple || closes_triple(reader, quote)) {
+                    return;
+                }
+            }
+        }
+    }
+
+    // After one quote of a triple-quoted string: whether two more follow,
+    // taken if they do.
+    template <typename Cursor> static bool closes_triple(Cursor &reader, int quote)
+    {
+        for (int more = 0; more < 2; ++more) {
+            if (reader.peek() != quote) {
+                return false;
+            }
+            reader.next_value();
+        }
+        return true;
+    }
+};
+
+#endif
