@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Python's reference lexer against Python 3.11's own tokenize module, through
+# A Python lexer against Python 3.11's own tokenize module, through
 # tests/oracles/python_oracle.py: on every module of the standard library on
 # this machine (site-packages and dist-packages left out), or on the first
 # SAMPLE of them in sorted order, and on a copy of each with one change made
@@ -7,9 +7,15 @@
 # inserted just before it, drawn at random from ORACLE_SEED (default 1).
 # Every file whose two reports differ is printed, with both reports, and
 # fails the test; a file the oracle finds unreadable is counted apart.
-# Usage: oracle_python_test.sh REFERENCE_LINT SOURCE_DIR [SAMPLE]
+# CHECKER is the reference lexer's reference_lint, or the linter itself,
+# parencheck-lint, whose reports are the same lines.
+# Usage: oracle_python_test.sh CHECKER SOURCE_DIR [SAMPLE]
 set -euo pipefail
 reference_lint=$(realpath "$1")
+case $(basename "$reference_lint") in
+reference_lint) as_python=(python) ;;
+*) as_python=(--lang=python) ;;
+esac
 oracle_dir=$2/tests/oracles
 sample=${3:-}
 seed=${ORACLE_SEED:-1}
@@ -58,7 +64,7 @@ run_both() {
     shift
     "$python" "$oracle_dir/python_oracle.py" "$@" >"$work/$name.oracle"
     local status=0
-    "$reference_lint" python "$@" >"$work/$name.reference" || status=$?
+    "$reference_lint" "${as_python[@]}" "$@" >"$work/$name.reference" || status=$?
     if ((status > 1)); then
         echo "reference_lint failed with status $status" >&2
         exit 1

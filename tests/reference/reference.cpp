@@ -66,8 +66,8 @@ std::string ref_report(std::string_view file, const ref_fault &fault)
     case ref_fault_kind::nothing_open:
         return where(fault.at) + "error: " + quoted(fault.bracket) + " with nothing open\n";
     case ref_fault_kind::wrong_family:
-        return where(fault.at) + "error: " + quoted(fault.bracket) + " does not close " + quoted(fault.opener) +
-               "\n" + where(fault.opened_at) + "note: " + quoted(fault.opener) + " opened here\n";
+        return where(fault.at) + "error: " + quoted(fault.bracket) + " does not close " + quoted(fault.opener) + "\n" +
+               where(fault.opened_at) + "note: " + quoted(fault.opener) + " opened here\n";
     case ref_fault_kind::left_open:
         return where(fault.at) + "error: " + quoted(fault.bracket) + " is never closed\n";
     case ref_fault_kind::none:
