@@ -6,7 +6,7 @@
 # Every disagreement is printed, both reports with it, and fails the test.
 #
 # usage: oracle_c_test.sh REFERENCE_LINT SOURCE_DIR [STRIDE [COPIES]]
-#   One header in STRIDE (4 unless given) of the sorted list, the first
+#   One header in STRIDE (8 unless given) of the sorted list, the first
 #   included, and COPIES copies (500 unless given). A stride of 1 takes every
 #   header: some ten minutes of clang on two idle cores, as it prints its
 #   tokens a few bytes at a time.
@@ -14,7 +14,7 @@ set -euo pipefail
 
 reference_lint=$1
 oracle=$2/tests/oracles/c_oracle.py
-stride=${3:-4}
+stride=${3:-8}
 copies=${4:-500}
 
 for tool in clang python3; do

@@ -118,7 +118,8 @@ def raw_tokens(path, data):
     if pos != len(out):
         raise ValueError('clang printed what is not a token: ' + repr(out[pos:pos + 80]))
     # Whitespace is kept: the tokens cover the file end to end, each up to
-    # the next one's first byte.
+    # the next one's first byte, from the first past a UTF-8 byte order mark.
+    first = 3 if data.startswith(b'\xef\xbb\xbf') else 0
     tokens = []
     for k, (record, offset) in enumerate(records):
         end = records[k + 1][1] if k + 1 < len(records) else len(data)
@@ -134,7 +135,7 @@ def raw_tokens(path, data):
         start_of_line = record.endswith(b' [StartOfLine]')
         if start_of_line:
             record = record[:-len(b' [StartOfLine]')]
-        if not record.endswith(b"'\t") or (k == 0 and offset != 0) or end < offset:
+        if not record.endswith(b"'\t") or (k == 0 and offset != first) or end < offset:
             raise ValueError('clang printed a token this does not follow: ' + repr(record[:80]))
         tokens.append(Token(kind, offset, text, start_of_line))
     return tokens

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One lexer for the whole family, told by a dialect's traits what its
@@ -204,6 +206,10 @@ class lexer {
             ++p;
         }
         at_.push_back(text.size());
+        // A UTF-8 byte order mark is no token: clang reads from past it.
+        if (s_.starts_with("\xEF\xBB\xBF")) {
+            i_ = 3;
+        }
     }
 
     std::vector<c_token> run()
@@ -239,12 +245,12 @@ class lexer {
     bool line_start_ = true;
     std::vector<c_token> tokens_;
 
-    char char_at(std::size_t p) const
+    [[nodiscard]] char char_at(std::size_t p) const
     {
         return p < s_.size() ? s_[p] : '\0';
     }
 
-    std::size_t newline_length(std::size_t p) const
+    [[nodiscard]] std::size_t newline_length(std::size_t p) const
     {
         const char c = char_at(p);
         if (c == '\r') {
@@ -253,17 +259,17 @@ class lexer {
         return c == '\n' || (t_.css && c == '\f') ? 1 : 0;
     }
 
-    bool is_blank(char c) const
+    [[nodiscard]] bool is_blank(char c) const
     {
         return c == ' ' || c == '\t' || c == '\v' || c == '\0' || (!t_.css && c == '\f');
     }
 
-    bool is_word_start(char c) const
+    [[nodiscard]] bool is_word_start(char c) const
     {
         return is_letter(c) || c == '_' || c == '$' || is_high(c) || (t_.css && c == '-');
     }
 
-    bool is_word_part(char c) const
+    [[nodiscard]] bool is_word_part(char c) const
     {
         return is_word_start(c) || is_digit(c);
     }
@@ -291,7 +297,7 @@ class lexer {
         }
     }
 
-    bool closes_at(std::size_t p, const literal_shape &shape) const
+    [[nodiscard]] bool closes_at(std::size_t p, const literal_shape &shape) const
     {
         for (std::size_t k = 0; k < shape.quotes; ++k) {
             if (char_at(p + k) != shape.quote) {
@@ -360,7 +366,7 @@ class lexer {
         }
     }
 
-    std::size_t run_of(char c, std::size_t from) const
+    [[nodiscard]] std::size_t run_of(char c, std::size_t from) const
     {
         std::size_t n = 0;
         while (char_at(from + n) == c) {
@@ -369,7 +375,7 @@ class lexer {
         return n;
     }
 
-    bool only_blanks_to_line_end(std::size_t from) const
+    [[nodiscard]] bool only_blanks_to_line_end(std::size_t from) const
     {
         while (from < s_.size() && newline_length(from) == 0) {
             if (!is_blank(s_[from])) {
@@ -514,9 +520,9 @@ class lexer {
         while (i_ < s_.size()) {
             const char c = s_[i_];
             const char before = s_[i_ - 1];
-            if (is_letter(c) || is_digit(c) || c == '_' || c == '.' || is_high(c)) {
-                ++i_;
-            } else if ((c == '+' || c == '-') && (before == 'e' || before == 'E' || before == 'p' || before == 'P')) {
+            const bool sign =
+                (c == '+' || c == '-') && (before == 'e' || before == 'E' || before == 'p' || before == 'P');
+            if (is_letter(c) || is_digit(c) || c == '_' || c == '.' || is_high(c) || sign) {
                 ++i_;
             } else if (c == '\'' && t_.cpp_literals &&
                        (is_letter(char_at(i_ + 1)) || is_digit(char_at(i_ + 1)) || char_at(i_ + 1) == '_')) {
@@ -528,23 +534,19 @@ class lexer {
         emit(c_token::kind::word, start, first, s_.substr(start, i_ - start));
     }
 
-    void lex_token(bool first)
+    // A literal opened at i_ with no prefix, if one is: whether it was.
+    bool lex_literal(bool first)
     {
         const std::size_t start = i_;
         const char c = s_[i_];
-        if (is_bracket(c)) {
-            emit(c_token::kind::bracket, start, first);
-            ++i_;
-        } else if (c == '"' || (c == '\'' && t_.single == single_quote::literal) || (c == '`' && t_.go_raw)) {
-            if (c == '`') {
-                ++i_;
-                skip_literal({'`', 1, false, 0, true, false});
-                emit(c_token::kind::other, start, first);
-            } else {
-                lex_quoted(first);
-            }
+        if (c == '"' || (c == '\'' && t_.single == single_quote::literal)) {
+            lex_quoted(first);
         } else if (c == '\'' && t_.single == single_quote::scala_char) {
             lex_scala_quote(first);
+        } else if (c == '`' && t_.go_raw) {
+            ++i_;
+            skip_literal({'`', 1, false, 0, true, false});
+            emit(c_token::kind::other, start, first);
         } else if (c == '@' && t_.csharp_strings &&
                    (char_at(i_ + 1) == '"' || (char_at(i_ + 1) == '$' && char_at(i_ + 2) == '"'))) {
             i_ += char_at(i_ + 1) == '"' ? 2 : 3;
@@ -557,12 +559,27 @@ class lexer {
             i_ += triple ? 3 : 1;
             skip_literal({'"', triple ? std::size_t{3} : std::size_t{1}, true, hashes, triple, false});
             emit(c_token::kind::other, start, first);
-        } else if (c == '#' && char_at(i_ + 1) == '#') {
-            i_ += 2;
-            emit(c_token::kind::other, start, first);
-        } else if (c == '#') {
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    void lex_token(bool first)
+    {
+        if (lex_literal(first)) {
+            return;
+        }
+        const std::size_t start = i_;
+        const char c = s_[i_];
+        if (is_bracket(c)) {
+            emit(c_token::kind::bracket, start, first);
             ++i_;
-            emit(c_token::kind::hash, start, first);
+        } else if (c == '#') {
+            // '##' is an operator, never a directive's start.
+            const bool pasting = char_at(i_ + 1) == '#';
+            i_ += pasting ? 2 : 1;
+            emit(pasting ? c_token::kind::other : c_token::kind::hash, start, first);
         } else if (is_digit(c) || (c == '.' && is_digit(char_at(i_ + 1)))) {
             lex_number(first);
         } else if (is_word_start(c)) {
@@ -617,7 +634,7 @@ std::optional<ref_fault> take(std::string_view text, std::vector<ref_bracket> &o
 struct conditional {
     std::vector<ref_bracket> at_if;
     std::optional<std::vector<ref_bracket>> deepest;
-    bool skipping = false; // in the first branch of #if 0
+    bool skipping; // in the first branch of #if 0
 
     void branch_left(const std::vector<ref_bracket> &nesting)
     {
@@ -627,89 +644,130 @@ struct conditional {
     }
 };
 
-bool is_word(const c_token &t, std::string_view word)
-{
-    return t.what == c_token::kind::word && t.word == word;
-}
+enum class directive_role { other, opens, turns, closes };
 
-ref_fault preprocessed_first_fault(std::string_view text, const std::vector<c_token> &tokens)
-{
-    std::vector<ref_bracket> nesting;
-    std::vector<conditional> conditionals;
+class preprocessor {
+  public:
+    preprocessor(std::string_view text, std::vector<c_token> tokens) : text_(text), tokens_(std::move(tokens))
+    {
+    }
+
+    ref_fault first_fault()
+    {
+        for (std::size_t i = 0; i < tokens_.size();) {
+            const c_token &t = tokens_[i];
+            std::size_t next = i + 1;
+            std::optional<ref_fault> fault;
+            if (t.what == c_token::kind::hash && t.first_on_line) {
+                while (next < tokens_.size() && !tokens_[next].first_on_line) {
+                    ++next;
+                }
+                fault = directive(i, next);
+            } else if (t.what == c_token::kind::bracket && !skipping()) {
+                fault = take(text_, nesting_, {t.offset, t.bracket}, true);
+            }
+            if (fault) {
+                return *fault;
+            }
+            i = next;
+        }
+        // A conditional left open ends with the text.
+        while (!conditionals_.empty()) {
+            end_conditional();
+        }
+        if (!nesting_.empty()) {
+            return {ref_fault_kind::left_open, nesting_.back().bracket, ref_place_of(text_, nesting_.back().offset)};
+        }
+        return {};
+    }
+
+  private:
+    std::string_view text_;
+    std::vector<c_token> tokens_;
+    std::vector<ref_bracket> nesting_;
+    std::vector<conditional> conditionals_;
     // Conditionals opened inside the skipped branch of an #if 0: their
     // #else and #endif are skipped with it.
-    std::size_t skipped_depth = 0;
-    const auto skipping = [&conditionals] {
-        return !conditionals.empty() && conditionals.back().skipping;
-    };
-    for (std::size_t i = 0; i < tokens.size();) {
-        const c_token &t = tokens[i];
-        if (!(t.what == c_token::kind::hash && t.first_on_line)) {
-            if (t.what == c_token::kind::bracket && !skipping()) {
-                if (auto fault = take(text, nesting, {t.offset, t.bracket}, true)) {
-                    return *fault;
+    std::size_t skipped_depth_ = 0;
+
+    [[nodiscard]] bool skipping() const
+    {
+        return !conditionals_.empty() && conditionals_.back().skipping;
+    }
+
+    [[nodiscard]] bool is_word(std::size_t k, std::string_view word) const
+    {
+        return tokens_[k].what == c_token::kind::word && tokens_[k].word == word;
+    }
+
+    [[nodiscard]] directive_role role_of(std::size_t hash, std::size_t end) const
+    {
+        if (hash + 1 == end) {
+            return directive_role::other;
+        }
+        const auto named = [this, hash](std::initializer_list<std::string_view> names) {
+            return std::any_of(names.begin(), names.end(),
+                               [this, hash](std::string_view n) { return is_word(hash + 1, n); });
+        };
+        if (named({"if", "ifdef", "ifndef"})) {
+            return directive_role::opens;
+        }
+        if (named({"elif", "else", "elifdef", "elifndef"})) {
+            return directive_role::turns;
+        }
+        return named({"endif"}) ? directive_role::closes : directive_role::other;
+    }
+
+    void end_conditional()
+    {
+        conditionals_.back().branch_left(nesting_);
+        nesting_ = *conditionals_.back().deepest;
+        conditionals_.pop_back();
+    }
+
+    // The directive of tokens [hash, end).
+    std::optional<ref_fault> directive(std::size_t hash, std::size_t end)
+    {
+        const directive_role role = role_of(hash, end);
+        if (skipping()) {
+            if (role == directive_role::opens) {
+                ++skipped_depth_;
+                return std::nullopt;
+            }
+            if (skipped_depth_ > 0) {
+                skipped_depth_ -= role == directive_role::closes ? 1 : 0;
+                return std::nullopt;
+            }
+            if (role == directive_role::other) {
+                return std::nullopt;
+            }
+        }
+        // The directive's own nesting: a closing bracket of another family
+        // than the one open in it is a fault; one with nothing open closes
+        // nothing, as a directive's brackets never join the code's
+        // (#define END } is a whole directive).
+        std::vector<ref_bracket> own;
+        for (std::size_t k = hash + 1; k < end; ++k) {
+            if (tokens_[k].what == c_token::kind::bracket) {
+                if (auto fault = take(text_, own, {tokens_[k].offset, tokens_[k].bracket}, false)) {
+                    return fault;
                 }
             }
-            ++i;
-            continue;
         }
-        std::size_t end = i + 1;
-        while (end < tokens.size() && !tokens[end].first_on_line) {
-            ++end;
-        }
-        const std::string name = i + 1 < end && tokens[i + 1].what == c_token::kind::word ? tokens[i + 1].word : "";
-        const bool opens = name == "if" || name == "ifdef" || name == "ifndef";
-        const bool turns = name == "elif" || name == "else" || name == "elifdef" || name == "elifndef";
-        const bool closes = name == "endif";
-        if (skipping() && (skipped_depth > 0 || opens)) {
-            if (opens) {
-                ++skipped_depth;
-            } else if (closes) {
-                --skipped_depth;
-            }
-            i = end;
-            continue;
-        }
-        if (!skipping() || turns || closes) {
-            // The directive's own nesting: a closing bracket of another
-            // family than the one open in it is a fault; one with nothing
-            // open closes nothing, as a directive's brackets never join the
-            // code's (#define END } is a whole directive).
-            std::vector<ref_bracket> own;
-            for (std::size_t k = i + 1; k < end; ++k) {
-                if (tokens[k].what == c_token::kind::bracket) {
-                    if (auto fault = take(text, own, {tokens[k].offset, tokens[k].bracket}, false)) {
-                        return *fault;
-                    }
-                }
-            }
-        }
-        if (opens) {
-            conditionals.push_back({nesting, std::nullopt, false});
-            conditionals.back().skipping = name == "if" && end - i == 3 && is_word(tokens[i + 2], "0");
-        } else if (turns && !conditionals.empty()) {
+        if (role == directive_role::opens) {
+            const bool if_zero = end - hash == 3 && is_word(hash + 1, "if") && is_word(hash + 2, "0");
+            conditionals_.push_back({nesting_, std::nullopt, if_zero});
+        } else if (role == directive_role::turns && !conditionals_.empty()) {
             // A skipped branch is an empty one: it leaves the nesting at #if.
-            conditionals.back().branch_left(nesting);
-            conditionals.back().skipping = false;
-            nesting = conditionals.back().at_if;
-        } else if (closes && !conditionals.empty()) {
-            conditionals.back().branch_left(nesting);
-            nesting = *conditionals.back().deepest;
-            conditionals.pop_back();
+            conditionals_.back().branch_left(nesting_);
+            conditionals_.back().skipping = false;
+            nesting_ = conditionals_.back().at_if;
+        } else if (role == directive_role::closes && !conditionals_.empty()) {
+            end_conditional();
         }
-        i = end;
+        return std::nullopt;
     }
-    // A conditional left open ends with the text.
-    while (!conditionals.empty()) {
-        conditionals.back().branch_left(nesting);
-        nesting = *conditionals.back().deepest;
-        conditionals.pop_back();
-    }
-    if (!nesting.empty()) {
-        return {ref_fault_kind::left_open, nesting.back().bracket, ref_place_of(text, nesting.back().offset)};
-    }
-    return {};
-}
+};
 
 } // namespace
 
@@ -746,5 +804,5 @@ ref_fault c_first_fault(std::string_view text, c_dialect dialect)
     if (!traits_of(dialect).preprocessor) {
         return ref_first_fault(text, c_brackets(text, dialect));
     }
-    return preprocessed_first_fault(text, lexer(text, dialect).run());
+    return preprocessor(text, lexer(text, dialect).run()).first_fault();
 }
