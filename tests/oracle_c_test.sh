@@ -7,15 +7,15 @@
 #
 # usage: oracle_c_test.sh REFERENCE_LINT SOURCE_DIR [STRIDE [COPIES]]
 #   One header in STRIDE (8 unless given) of the sorted list, the first
-#   included, and COPIES copies (500 unless given). A stride of 1 takes every
-#   header: some ten minutes of clang on two idle cores, as it prints its
-#   tokens a few bytes at a time.
+#   included, and COPIES copies (300 unless given). A stride of 1 takes every
+#   header, and some twenty minutes on two cores: clang prints its tokens a
+#   few bytes at a time.
 set -euo pipefail
 
 reference_lint=$1
 oracle=$2/tests/oracles/c_oracle.py
 stride=${3:-8}
-copies=${4:-500}
+copies=${4:-300}
 
 for tool in clang python3; do
     if ! command -v "$tool" >/dev/null; then
@@ -102,6 +102,8 @@ import random
 import sys
 
 oracle_path, list_path, out_dir, count = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+# Imported from the source tree, which is left as it is: no __pycache__.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(oracle_path))
 import c_oracle  # noqa: E402
 

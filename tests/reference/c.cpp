@@ -10,13 +10,18 @@
 #include <vector>
 
 // One lexer for the whole family, told by a dialect's traits what its
-// comments and literals are. For C, C++ and Objective-C it reads as clang's
-// raw lexer reads, as that is their oracle: a backslash, blanks and a
-// newline join two lines; an unterminated literal ends before its line's
+// comments and literals are. For C, C++, Objective-C and CUDA it reads as
+// clang's raw lexer reads, as that is their oracle: a backslash, blanks and
+// a newline join two lines; an unterminated literal ends before its line's
 // newline; a raw string whose delimiter is not one runs to the next quote;
 // a multi-line comment before a '#' leaves the '#' first on its line.
 // Digraphs are not brackets and '%:' opens no directive: the linter checks
 // the bracket bytes.
+//
+// Not read: the code interpolated in a string (Kotlin's and Dart's ${…},
+// Swift's \(…), C#'s {…}, Scala's s"${…}") is bytes of the string, so a
+// quote in it ends the string there; and Java's \u escapes are not decoded
+// before the rest.
 
 namespace {
 

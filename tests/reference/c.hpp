@@ -1,6 +1,6 @@
 // The C family's brackets: C and the languages that took its comments and
-// quotes, each a dialect of one lexer. C, C++, Objective-C and CUDA are
-// checked against clang's raw lexer; the others by their unit tests alone.
+// quotes, each a dialect of one lexer. C, C++, Objective-C and CUDA have
+// clang's raw lexer for an oracle; the others, their unit tests alone.
 #ifndef PARENCHECK_TESTS_REFERENCE_C_HPP
 #define PARENCHECK_TESTS_REFERENCE_C_HPP
 
