@@ -6,13 +6,14 @@
 # a failed run, and every file name, whatever its bytes, given back whole
 # by its percent-encoded URI.
 #
-# tests/schemas/sarif-schema-2.1.0.json is the schema as OASIS publishes it
-# (oasis-tcs/sarif-spec, sarif-2.1/schema/sarif-schema-2.1.0.json), copied
-# unchanged so that the test needs nothing outside the repository.
+# tests/schemas/sarif-schema-2.1.0.json.gz is the schema as OASIS publishes
+# it in its SARIF repository (sarif-2.1/schema/sarif-schema-2.1.0.json),
+# byte for byte, so that the test needs nothing outside the repository;
+# compressed, as a third party's file that nobody here edits or reads.
 # Usage: lint_sarif_test.sh LINTER SOURCE_DIR
 set -euo pipefail
 linter=$(realpath "$1")
-schema=$2/tests/schemas/sarif-schema-2.1.0.json
+schema=$2/tests/schemas/sarif-schema-2.1.0.json.gz
 python=
 for candidate in python3 /usr/bin/python3; do
     if command -v "$candidate" >/dev/null && "$candidate" -c 'import jsonschema' 2>/dev/null; then
@@ -32,6 +33,7 @@ trap 'rm -rf "$work"' EXIT
 "$python" - "$linter" "$schema" "$work" <<'EOF'
 import json
 import os
+import gzip
 import re
 import subprocess
 import sys
@@ -77,7 +79,7 @@ for name, text, _ in CASES:
 # A URI reference holds nothing but these (RFC 3986); the schema's "uri"
 # formats are not checked by jsonschema without a package Debian lacks.
 URI = re.compile(r"([A-Za-z0-9\-._~:/?#\[\]@!$&'()*+,;=]|%[0-9A-Fa-f]{2})*")
-schema = json.load(open(schema_path, encoding="utf-8"))
+schema = json.load(gzip.open(schema_path, "rt", encoding="utf-8"))
 validator_class = jsonschema.validators.validator_for(schema)
 validator_class.check_schema(schema)
 validator = validator_class(schema)
