@@ -7,6 +7,7 @@
 
 #include "blocks.hpp"
 #include "brackets.hpp"
+#include "conditionals.hpp"
 #include "cursor.hpp"
 #include "lexers/text.hpp"
 #include "open_kinds.hpp"
@@ -58,13 +59,47 @@ template <typename Kinds, typename Places> int close_bracket(unsigned char byte,
 
 namespace checker_detail {
 
+// How many bytes a lexer looks back at: none unless it says.
+template <typename Lexer> constexpr std::size_t look_back_of()
+{
+    if constexpr (requires { Lexer::look_back; }) {
+        return Lexer::look_back;
+    }
+    return 0;
+}
+
+// Whether a lexer tells of a preprocessor's directives (conditionals.hpp).
+template <typename Lexer> constexpr bool has_directives()
+{
+    if constexpr (requires { Lexer::has_directives; }) {
+        return Lexer::has_directives;
+    }
+    return false;
+}
+
+// The nestings of conditionals, kept from one file to the next.
+inline conditional_nestings &nestings_kept()
+{
+    static conditional_nestings nestings;
+    return nestings;
+}
+
 // The scan, its plain bytes searched with the vectors V.
-template <const program &P, typename Lexer, typename V, typename Kinds> scan_result scan_on(std::FILE *in, Kinds &open)
+template <const program &P, typename Lexer, typename V, typename Kinds>
+scan_result scan_on(std::FILE *in, Kinds &open, Lexer lexer)
 {
     int fault = 0;
-    Lexer lexer;
-    cursor<std::conditional_t<P.reports_place, byte_places, no_places>, V, typename Lexer::specials> reader(in);
+    cursor<std::conditional_t<P.reports_place, byte_places, no_places>, V, typename Lexer::specials,
+           look_back_of<Lexer>()>
+        reader(in);
     auto &places = reader.places();
+    // Only the linter, which keeps its kinds in a kind_array and counts
+    // places, reads languages with directives.
+    [[maybe_unused]] conditional_nestings *nestings = nullptr;
+    if constexpr (has_directives<Lexer>()) {
+        nestings = &nestings_kept();
+        nestings->clear();
+    }
     const auto result = [&places](scan_status status, int error_number) {
         const scan_result done{status, error_number, nullptr, places.report()};
         places.release();
@@ -82,6 +117,19 @@ template <const program &P, typename Lexer, typename V, typename Kinds> scan_res
         empty = c == EOF;
     }
     while (c != EOF) {
+        if constexpr (has_directives<Lexer>()) {
+            if (is_preprocessor_event(c)) {
+                if (!nestings->take(c, open, places)) {
+                    return result(scan_status::out_of_memory, ENOMEM);
+                }
+                c = lexer.next_bracket(reader);
+                continue;
+            }
+            if (is_closing(static_cast<unsigned char>(c)) != 0 && nestings->closes_nothing(open)) {
+                c = lexer.next_bracket(reader);
+                continue;
+            }
+        }
         const auto byte = static_cast<unsigned char>(c);
         if (is_opening(byte) != 0) {
             if (!open.push(bracket_kind(byte)) || !places.opened()) {
@@ -125,9 +173,9 @@ template <const program &P, typename Lexer, typename V, typename Kinds> scan_res
 // The whole scan compiled for AVX2, so that the search of each block is
 // inlined into the loop as it is in the others, and not a call per block.
 template <const program &P, typename Lexer, typename Kinds>
-[[gnu::target("avx2"), gnu::flatten]] scan_result scan_on_avx2(std::FILE *in, Kinds &open)
+[[gnu::target("avx2"), gnu::flatten]] scan_result scan_on_avx2(std::FILE *in, Kinds &open, const Lexer &lexer)
 {
-    return scan_on<P, Lexer, vec_avx2>(in, open);
+    return scan_on<P, Lexer, vec_avx2>(in, open, lexer);
 }
 #endif
 
@@ -139,17 +187,18 @@ template <const program &P, typename Lexer, typename Kinds>
 // the caller owns: cell_stack or kind_array (open_kinds.hpp). Lexer says
 // which bytes are brackets (lexers/): every bracket byte, for the programs.
 // isa is how the plain bytes are searched: the processor's best, or any
-// other it runs, as the tests try each.
+// other it runs, as the tests try each. lexer starts the file: a dialect's,
+// for a lexer of several.
 template <const program &P, typename Lexer = text_lexer, typename Kinds>
-scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa = best_vector_isa())
+scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa = best_vector_isa(), const Lexer &lexer = {})
 {
     return with_vectors(isa, [&]<typename V>() {
 #if PARENCHECK_HAS_AVX2_CODE
         if constexpr (std::is_same_v<V, vec_avx2>) {
-            return checker_detail::scan_on_avx2<P, Lexer>(in, open);
+            return checker_detail::scan_on_avx2<P, Lexer>(in, open, lexer);
         }
 #endif
-        return checker_detail::scan_on<P, Lexer, V>(in, open);
+        return checker_detail::scan_on<P, Lexer, V>(in, open, lexer);
     });
 }
 

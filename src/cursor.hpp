@@ -16,10 +16,13 @@
 #include "brackets.hpp"
 #include "stream_buffer.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <poll.h>
 
 namespace cursor_detail {
@@ -52,8 +55,10 @@ namespace cursor_detail {
 // not (places.hpp); the cursor tells it of every byte it takes, by call or
 // in bulk, and of the newlines among them as masks. V is the vectors the
 // search is made with (vectors.hpp), Specials the bytes besides brackets
-// and newlines that the language's lexer moves to (blocks.hpp).
-template <typename Places, typename V, typename Specials = byte_set<>> class cursor {
+// and newlines that the language's lexer moves to (blocks.hpp). LookBack is
+// how many bytes before the reading point a lexer may look back at, the
+// ones passed in bulk included: 0, as for the programs, costs nothing.
+template <typename Places, typename V, typename Specials = byte_set<>, std::size_t LookBack = 0> class cursor {
   public:
     explicit cursor(std::FILE *in) : in_(in)
     {
@@ -126,6 +131,7 @@ template <typename Places, typename V, typename Specials = byte_set<>> class cur
         }
         // The buffer is empty: a refill, and the byte goes back where it
         // came from, the start of the buffer, which every stream allows.
+        keep_before_refill();
         int c = getc_unlocked(in_);
         if (c == EOF) [[unlikely]] {
             c = cursor_detail::read_after_would_block(in_);
@@ -141,6 +147,29 @@ template <typename Places, typename V, typename Specials = byte_set<>> class cur
         return places_;
     }
 
+    // How many bytes have been taken so far (with a look-back only).
+    [[nodiscard]] std::uint64_t offset() const
+    {
+        return offset_;
+    }
+
+    // Copies the last bytes taken, at most n and at most LookBack, the last
+    // one taken last, to out: how many. Fewer only at the start of the
+    // input.
+    std::size_t look_back(char *out, std::size_t n) const
+    {
+        static_assert(LookBack > 0, "a cursor made without a look-back");
+        n = std::min({n, LookBack, static_cast<std::size_t>(offset_)});
+        const buffered_bytes current = handed_out(in_);
+        const auto in_fill = std::min(n, static_cast<std::size_t>(current.end - current.begin));
+        const std::size_t from_kept = n - in_fill;
+        for (std::size_t i = 0; i < from_kept; ++i) {
+            out[i] = kept_[(kept_count_ - from_kept + i) % LookBack];
+        }
+        std::memcpy(out + from_kept, current.end - in_fill, in_fill);
+        return n;
+    }
+
   private:
     static constexpr bool is_marked(int c, unsigned marks)
     {
@@ -150,20 +179,52 @@ template <typename Places, typename V, typename Specials = byte_set<>> class cur
 
     int take()
     {
+        keep_before_refill();
         int c = getc_unlocked(in_);
         if (c == EOF) [[unlikely]] {
             c = cursor_detail::read_after_would_block(in_);
         }
         if (c != EOF) {
             places_.took(c);
+            if constexpr (LookBack > 0) {
+                ++offset_;
+                if constexpr (!PARENCHECK_PEEKS_INTO_STREAM) {
+                    keep(static_cast<char>(c));
+                }
+            }
         }
         return c;
+    }
+
+    // A refill replaces the bytes a look-back reads from the stream's
+    // buffer: the last of them are kept first. Where the buffer cannot be
+    // seen, take keeps each byte instead.
+    void keep_before_refill()
+    {
+        if constexpr (LookBack > 0 && PARENCHECK_PEEKS_INTO_STREAM) {
+            if (const buffered_bytes ahead = buffered(in_); ahead.begin == ahead.end) {
+                const buffered_bytes gone = handed_out(in_);
+                const auto n = std::min(LookBack, static_cast<std::size_t>(gone.end - gone.begin));
+                for (const char *p = gone.end - n; p != gone.end; ++p) {
+                    keep(*p);
+                }
+            }
+        }
+    }
+
+    void keep(char c)
+    {
+        kept_[kept_count_ % LookBack] = c;
+        ++kept_count_;
     }
 
     // The stream moves over bytes whose newlines places has been told of.
     void pass(std::ptrdiff_t bytes)
     {
         places_.passed(bytes);
+        if constexpr (LookBack > 0) {
+            offset_ += static_cast<std::uint64_t>(bytes);
+        }
         consume(in_, bytes);
     }
 
@@ -207,6 +268,11 @@ template <typename Places, typename V, typename Specials = byte_set<>> class cur
     const char *block_ = nullptr;
     std::ptrdiff_t block_length_ = 0;
     block_masks ahead_{0, 0, 0};
+    // With a look-back: the bytes taken, and the last ones that no longer
+    // are in the stream's buffer, a ring.
+    std::uint64_t offset_ = 0;
+    std::array<char, LookBack> kept_{};
+    std::size_t kept_count_ = 0;
 };
 
 #endif

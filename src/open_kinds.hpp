@@ -74,6 +74,19 @@ class kind_array {
     {
         --count_;
     }
+    [[nodiscard]] std::size_t size() const
+    {
+        return count_;
+    }
+    [[nodiscard]] std::int32_t at(std::size_t i) const
+    {
+        return kinds_[i];
+    }
+    // Back to the first n, n no more than there are.
+    void truncate(std::size_t n)
+    {
+        count_ = n;
+    }
     // Forgets every open bracket and keeps the room: the next file starts
     // empty, and the memory stays bounded by the deepest file's nesting.
     void clear()

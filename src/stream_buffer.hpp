@@ -7,7 +7,9 @@
 // the next, and its own getc_unlocked macro reads the byte at _IO_read_ptr
 // and moves that same pointer, exactly as consume does. Bytes are only ever
 // taken from [_IO_read_ptr, _IO_read_end), so the stream cannot tell this
-// from as many calls of getc_unlocked.
+// from as many calls of getc_unlocked; the bytes of the same fill before
+// _IO_read_ptr, from _IO_read_base, are only read, and only until the next
+// refill replaces them.
 //
 // Elsewhere than glibc, or when PARENCHECK_PLAIN_SCAN is defined, nothing is
 // buffered as far as the reader knows: every byte comes from a call.
@@ -33,6 +35,18 @@ inline buffered_bytes buffered(std::FILE *in)
 {
 #if PARENCHECK_PEEKS_INTO_STREAM
     return {in->_IO_read_ptr, in->_IO_read_end};
+#else
+    static_cast<void>(in);
+    return {nullptr, nullptr};
+#endif
+}
+
+// The bytes of the stream's current fill that it has handed out already,
+// the last one just before buffered().begin: what a reader may look back at.
+inline buffered_bytes handed_out(std::FILE *in)
+{
+#if PARENCHECK_PEEKS_INTO_STREAM
+    return {in->_IO_read_base, in->_IO_read_ptr};
 #else
     static_cast<void>(in);
     return {nullptr, nullptr};

@@ -5,7 +5,9 @@
 # bracket token clang sees deleted, or one of ([{)]} inserted before it.
 # Every disagreement is printed, both reports with it, and fails the test.
 #
-# usage: oracle_c_test.sh REFERENCE_LINT SOURCE_DIR [STRIDE [COPIES]]
+# usage: oracle_c_test.sh CHECKER SOURCE_DIR [STRIDE [COPIES]]
+#   CHECKER is the reference lexer's reference_lint, or the linter itself,
+#   parencheck-lint, whose reports are the same lines.
 #   One header in STRIDE (8 unless given) of the sorted list, the first
 #   included, and COPIES copies (300 unless given). A stride of 1 takes every
 #   header, and some twenty minutes on two cores: clang prints its tokens a
@@ -13,6 +15,10 @@
 set -euo pipefail
 
 reference_lint=$1
+case $(basename "$reference_lint") in
+reference_lint) as_c=(c) ;;
+*) as_c=(--lang=c) ;;
+esac
 oracle=$2/tests/oracles/c_oracle.py
 stride=${3:-8}
 copies=${4:-300}
@@ -39,7 +45,7 @@ find /usr/include -type f \( -name '*.h' -o -path '*/c++/*' \) | LC_ALL=C sort |
 # stay empty; a status of 1, a fault found, is no trouble.
 run_both() {
     local list=$1 out=$2
-    xargs -d '\n' -a "$list" "$reference_lint" c >"$out.ref" 2>"$out.ref.err" || true
+    xargs -d '\n' -a "$list" "$reference_lint" "${as_c[@]}" >"$out.ref" 2>"$out.ref.err" || true
     # clang is the slow side: two at a time, over halves dealt in turn.
     split -n r/2 "$list" "$out.half."
     for half in "$out".half.*; do

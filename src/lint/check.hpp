@@ -16,9 +16,9 @@ inline constexpr program lint_rules{.name = "parencheck-lint", .reports_place = 
 // Checks one stream. open serves file after file: it is left empty, with
 // its room kept, so that memory stays bounded by the deepest file's nesting.
 template <typename Lexer = text_lexer>
-scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa = best_vector_isa())
+scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa = best_vector_isa(), const Lexer &lexer = {})
 {
-    const scan_result result = scan_with<lint_rules, Lexer>(in, open, isa);
+    const scan_result result = scan_with<lint_rules, Lexer>(in, open, isa, lexer);
     open.clear();
     return result;
 }

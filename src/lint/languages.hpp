@@ -6,12 +6,16 @@
 #ifndef PARENCHECK_LINT_LANGUAGES_HPP
 #define PARENCHECK_LINT_LANGUAGES_HPP
 
+#include "lexers/c_dialects.hpp"
+
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 enum class language_id {
     text,   // every bracket byte counts
+    c,      // the C family: not inside comments and literals, directives apart
     python, // not inside comments and strings
 };
 
@@ -25,19 +29,41 @@ struct language {
     // What --help says of it.
     const char *summary;
     // The endings of the files' names, with their dot.
-    names extensions;
+    std::span<const std::string_view> extensions;
     // The programs of a "#!" first line (python matches python3 and
     // python3.11 too), and the modes of an editor's mode line.
     names interpreters;
     names modes;
 };
 
+namespace languages_detail {
+
+// The C family's endings, from the table of its dialects.
+constexpr auto c_extensions = [] {
+    std::array<std::string_view, std::size(c_dialect_suffixes)> endings{};
+    for (std::size_t i = 0; i < endings.size(); ++i) {
+        endings[i] = c_dialect_suffixes[i].suffix;
+    }
+    return endings;
+}();
+
+inline constexpr std::string_view python_extensions[] = {".py", ".pyw", ".pyi"};
+
+} // namespace languages_detail
+
 inline constexpr std::array languages{
     language{language_id::text, "text", "every bracket byte counts (any other file)", {}, {}, {}},
+    language{language_id::c,
+             "c",
+             "C, C++, Objective-C, CUDA, Java, C#, Go, Kotlin, Swift, Scala, Dart, CSS, JSON:\n"
+             "not in comments and literals; each directive apart, each #if branch from its #if",
+             languages_detail::c_extensions,
+             {},
+             {"c", "c++", "cpp", "objc"}},
     language{language_id::python,
              "python",
-             "Python: not in # comments and strings (.py .pyw .pyi, #! python, mode python)",
-             {".py", ".pyw", ".pyi"},
+             "Python: not in # comments and strings",
+             languages_detail::python_extensions,
              {"python"},
              {"python"}},
 };
@@ -64,7 +90,22 @@ template <typename Matches> constexpr const language *first_where(names language
 
 constexpr const language *by_extension(std::string_view path)
 {
-    return first_where(&language::extensions, [path](std::string_view extension) { return path.ends_with(extension); });
+    // The C family's own choice, which knows a C++ library's headers too.
+    if (c_dialect_of(path).has_value()) {
+        for (const language &l : languages) {
+            if (l.id == language_id::c) {
+                return &l;
+            }
+        }
+    }
+    for (const language &l : languages) {
+        for (const std::string_view extension : l.extensions) {
+            if (path.ends_with(extension)) {
+                return &l;
+            }
+        }
+    }
+    return nullptr;
 }
 
 // "#!/usr/bin/python3", "#!/usr/bin/env python3", "#! /usr/bin/env -S python3 -u".

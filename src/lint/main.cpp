@@ -5,6 +5,7 @@
 // fault, 2 trouble: a file that could not be checked, a bad option, or a
 // report that could not be written. Trouble wins over a fault, and one file
 // in trouble stops nothing: the others are still checked.
+#include "lexers/c.hpp"
 #include "lexers/python.hpp"
 #include "lexers/text.hpp"
 #include "lint/check.hpp"
@@ -83,11 +84,15 @@ struct run {
         return language_of_file(given_name, options.forced_language, head);
     }
 
-    scan_result check_as(const language &lang, std::FILE *in)
+    scan_result check_as(const language &lang, std::string_view path, std::FILE *in)
     {
         switch (lang.id) {
         case language_id::python:
             return lint_scan<python_lexer>(in, open);
+        case language_id::c:
+            // A name the family does not know is read as C++, whose
+            // lexical rules hold for C's and Objective-C's files too.
+            return lint_scan<c_lexer>(in, open, best_vector_isa(), c_lexer(c_dialect_of(path).value_or(c_dialect::cpp)));
         case language_id::text:
             break;
         }
@@ -115,7 +120,7 @@ struct run {
             }
             std::setvbuf(in, input_buffer, _IOFBF, sizeof input_buffer);
         }
-        const scan_result result = check_as(language_of(given_name, in), in);
+        const scan_result result = check_as(language_of(given_name, in), given_name, in);
         if (!is_stdin) {
             // Read-only: closing can lose nothing that the scan has not seen.
             std::fclose(in);

@@ -47,12 +47,63 @@ const Entry *value_named(const std::array<Entry, N> &table, const char *what, co
     return entry;
 }
 
-// One line a choice in --help: its name and what it does.
+// A choice in --help: its name and what it does, lines after the first
+// indented under the first.
+template <typename Entry> void print_choice(const Entry &entry)
+{
+    std::printf("  %-8s", entry.name);
+    for (const char *c = entry.summary; *c != '\0'; ++c) {
+        std::putchar(*c);
+        if (*c == '\n') {
+            std::printf("%10s", "");
+        }
+    }
+    std::putchar('\n');
+}
+
 template <typename Entry, std::size_t N> void print_choices(const char *heading, const std::array<Entry, N> &table)
 {
     std::printf("\n%s is one of:\n", heading);
     for (const Entry &entry : table) {
-        std::printf("  %-8s%s\n", entry.name, entry.summary);
+        print_choice(entry);
+    }
+}
+
+// The languages, each with what picks it: its files' endings, the programs
+// of a "#!" line, the modes of an editor's mode line.
+void print_languages()
+{
+    std::printf("\nLANG is one of:\n");
+    for (const language &entry : languages) {
+        print_choice(entry);
+        if (entry.extensions.empty()) {
+            continue;
+        }
+        const char *separator = "";
+        int column = 10;
+        std::printf("%10s", "");
+        for (const std::string_view ending : entry.extensions) {
+            if (column + 1 + static_cast<int>(ending.size()) > 79) {
+                std::printf("\n%10s", "");
+                column = 10;
+                separator = "";
+            }
+            column += std::printf("%s%.*s", separator, static_cast<int>(ending.size()), ending.data());
+            separator = " ";
+        }
+        for (const std::string_view program : entry.interpreters) {
+            if (!program.empty()) {
+                std::printf("; #! %.*s", static_cast<int>(program.size()), program.data());
+            }
+        }
+        const char *first = "; mode";
+        for (const std::string_view mode : entry.modes) {
+            if (!mode.empty()) {
+                std::printf("%s %.*s", first, static_cast<int>(mode.size()), mode.data());
+                first = ",";
+            }
+        }
+        std::putchar('\n');
     }
 }
 
@@ -70,7 +121,7 @@ void print_help()
                "      --version        output version information and exit\n",
                stdout);
     print_choices("FORMAT", formats);
-    print_choices("LANG", languages);
+    print_languages();
     std::fputs("\n"
                "Exit status:\n"
                "  0  every file is well formed\n"

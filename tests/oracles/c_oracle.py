@@ -35,9 +35,10 @@ import subprocess
 import sys
 import tempfile
 
-# By the file's name, as the linter will choose: clang's -x for it.
+# By the file's name, as the linter will choose: clang's -x for it. A .h
+# file is read as C++, as the linter reads it: C's headers lex the same.
 SUFFIXES = [
-    ('.c', 'c'), ('.h', 'c'),
+    ('.c', 'c'), ('.h', 'c++'),
     ('.cc', 'c++'), ('.cpp', 'c++'), ('.cxx', 'c++'), ('.hpp', 'c++'), ('.hh', 'c++'),
     ('.hxx', 'c++'), ('.C', 'c++'), ('.H', 'c++'), ('.tcc', 'c++'),
     ('.m', 'objective-c'), ('.mm', 'objective-c++'),
@@ -54,8 +55,8 @@ BLANK = re.compile(rb'[ \t\n\r\v\f\0]*')
 
 def clang_language(path):
     directory, name = os.path.split(path)
-    # A C++ library's headers are C++ whatever their names: <vector>, c++config.h.
-    if 'c++' in directory.split('/') and ('.' not in name or name.endswith('.h')):
+    # A C++ library's headers are C++ whatever their names: <vector>.
+    if 'c++' in directory.split('/') and '.' not in name:
         return 'c++'
     for suffix, language in SUFFIXES:
         if len(name) > len(suffix) and name.endswith(suffix):

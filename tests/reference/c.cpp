@@ -14,7 +14,10 @@
 // clang's raw lexer reads, as that is their oracle: a backslash, blanks and
 // a newline join two lines; an unterminated literal ends before its line's
 // newline; a raw string whose delimiter is not one runs to the next quote;
-// a multi-line comment before a '#' leaves the '#' first on its line.
+// a multi-line comment before a '#' leaves the '#' first on its line. Two
+// departures from clang, where no real file goes: a splice ends a name or a
+// number (so a raw string's prefix, a digit separator or a directive's name
+// is never split by one), and a quote ends a raw string's delimiter.
 // Digraphs are not brackets and '%:' opens no directive: the linter checks
 // the bracket bytes.
 //
@@ -412,21 +415,27 @@ class lexer {
     }
 
     // Scala's quote: a character literal if one closes it at once, else a
-    // token of its own (a quoted expression '{ … }, a symbol 'name).
+    // token of its own (a quoted expression '{ … }, a symbol 'name). An
+    // escape always begins a literal ('\n', '\u0041'), which ends at the
+    // next quote or, left open, before the line's end.
     void lex_scala_quote(bool first)
     {
         const std::size_t start = i_;
         std::size_t end = npos;
         if (char_at(i_ + 1) == '\\') {
-            for (std::size_t p = i_ + 3; p < s_.size() && newline_length(p) == 0; ++p) {
-                if (s_[p] == '\'') {
-                    end = p + 1;
-                    break;
-                }
+            // The escaped byte never ends it, but a line's end does.
+            std::size_t p = i_ + 2;
+            if (p < s_.size() && newline_length(p) == 0) {
+                ++p;
             }
+            while (p < s_.size() && newline_length(p) == 0 && s_[p] != '\'') {
+                ++p;
+            }
+            end = p < s_.size() && s_[p] == '\'' ? p + 1 : p;
         } else if (i_ + 1 < s_.size() && s_[i_ + 1] != '\'' && newline_length(i_ + 1) == 0) {
             std::size_t p = i_ + 2; // past a character of one or more bytes
-            while (p < s_.size() && (static_cast<unsigned char>(s_[p]) & 0xC0U) == 0x80U) {
+            while (static_cast<unsigned char>(s_[i_ + 1]) >= 0xC0U && p < s_.size() &&
+                   (static_cast<unsigned char>(s_[p]) & 0xC0U) == 0x80U) {
                 ++p;
             }
             if (char_at(p) == '\'') {
@@ -442,7 +451,8 @@ class lexer {
     void lex_raw_string()
     {
         const auto is_delimiter = [](char c) {
-            return c > ' ' && c < 0x7f && c != '(' && c != ')' && c != '\\' && c != '$' && c != '@' && c != '`';
+            return c > ' ' && c < 0x7f && c != '(' && c != ')' && c != '\\' && c != '$' && c != '@' && c != '`' &&
+                   c != '"';
         };
         const std::size_t body = at_[i_] + 1;
         std::size_t d = 0;
@@ -486,14 +496,20 @@ class lexer {
         }
     }
 
+    // Whether a splice was taken out just before the byte at p.
+    [[nodiscard]] bool spliced_before(std::size_t p) const
+    {
+        return p > 0 && p < s_.size() && at_[p] != at_[p - 1] + 1;
+    }
+
     void lex_word(bool first)
     {
         const std::size_t start = i_;
-        while (i_ < s_.size() && is_word_part(s_[i_])) {
+        do {
             ++i_;
-        }
+        } while (i_ < s_.size() && is_word_part(s_[i_]) && !spliced_before(i_));
         std::string word = s_.substr(start, i_ - start);
-        const char next = char_at(i_);
+        const char next = spliced_before(i_) ? '\0' : char_at(i_);
         emit(c_token::kind::word, start, first, word);
         if (t_.cpp_literals && next == '"' &&
             (word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR")) {
@@ -522,14 +538,14 @@ class lexer {
     {
         const std::size_t start = i_;
         ++i_;
-        while (i_ < s_.size()) {
+        while (i_ < s_.size() && !spliced_before(i_)) {
             const char c = s_[i_];
             const char before = s_[i_ - 1];
             const bool sign =
                 (c == '+' || c == '-') && (before == 'e' || before == 'E' || before == 'p' || before == 'P');
             if (is_letter(c) || is_digit(c) || c == '_' || c == '.' || is_high(c) || sign) {
                 ++i_;
-            } else if (c == '\'' && t_.cpp_literals &&
+            } else if (c == '\'' && t_.cpp_literals && !spliced_before(i_ + 1) &&
                        (is_letter(char_at(i_ + 1)) || is_digit(char_at(i_ + 1)) || char_at(i_ + 1) == '_')) {
                 i_ += 2;
             } else {
@@ -775,23 +791,6 @@ class preprocessor {
 };
 
 } // namespace
-
-std::optional<c_dialect> c_dialect_of(std::string_view path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == npos ? path : path.substr(slash + 1);
-    const std::string_view dir = slash == npos ? std::string_view{} : path.substr(0, slash + 1);
-    const bool in_cpp_library = dir.starts_with("c++/") || dir.find("/c++/") != npos;
-    if (in_cpp_library && (name.find('.') == npos || name.ends_with(".h"))) {
-        return c_dialect::cpp;
-    }
-    for (const c_dialect_suffix &entry : c_dialect_suffixes) {
-        if (name.size() > entry.suffix.size() && name.ends_with(entry.suffix)) {
-            return entry.dialect;
-        }
-    }
-    return std::nullopt;
-}
 
 std::vector<ref_bracket> c_brackets(std::string_view text, c_dialect dialect)
 {

@@ -1,0 +1,1149 @@
+// The C family: C, C++, Objective-C, CUDA, Java, C#, Go, Kotlin, Swift,
+// Scala, Dart, CSS and JSON, each a dialect of one lexer (c_dialects.hpp),
+// as the C lexer reads them: a bracket inside a comment, a string or a
+// character literal is not one.
+//
+// In code, the lexer stops only at brackets and at the bytes that may begin
+// or end something else (quotes, '/', '*', '\', '#' and a few a dialect
+// adds), and, where there is a preprocessor, at newlines, since a '#' opens
+// a directive only first on its line. What the bytes passed over in bulk
+// were is asked only where it matters (is the quote after R or u8R a raw
+// string's, is this quote a digit separator, is this '(' url's in CSS), by
+// looking back at them.
+//
+// In C, C++, Objective-C and CUDA a backslash, blanks and a newline join two
+// lines before anything else is read. The lexer honours such a splice
+// wherever it reads more than one byte to decide (a comment's start and
+// end, a directive's '#' and name, a literal's escape), and takes a splice
+// to end a name or a number: "u8\<newline>R" is two names, which no real
+// file writes.
+//
+// Directives and conditionals are told to the scan (conditionals.hpp): the
+// lexer says where a directive begins and ends and what it does to a
+// conditional; the scan keeps the nestings. The first branch of "#if 0"
+// is skipped here, like a comment.
+//
+// Not read: the code interpolated in a string (Kotlin's and Dart's ${...},
+// Swift's \(...), C#'s {...}) is bytes of the string, and Java's \u
+// escapes are not decoded first.
+#ifndef PARENCHECK_LEXERS_C_HPP
+#define PARENCHECK_LEXERS_C_HPP
+
+#include "blocks.hpp"
+#include "brackets.hpp"
+#include "conditionals.hpp"
+#include "lexers/c_dialects.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+namespace c_lexer_detail {
+
+enum class quote_rule {
+    none,       // '\'' is an ordinary byte (JSON)
+    literal,    // '\'' opens a literal read like a "..." one
+    scala_char, // only a whole character literal 'x' or '\n'; else 'name and '{ stay code
+};
+
+enum class triple_rule {
+    none,
+    escaped, // """...""" with escapes, ended by the first unescaped """
+    raw_run, // """...""" with none, ended by three quotes or more, all of them taken
+};
+
+struct dialect_rules {
+    bool splices;         // backslash-newline joins lines before anything else
+    bool preprocessor;    // a '#' first on its line opens a directive
+    bool line_comments;   // "//"
+    bool block_comments;  // "/* */"
+    bool nested_comments; // "/* /* */ */" is one comment
+    quote_rule single;
+    bool cpp_literals;     // R"d(...)d" and the digit separator of 1'000
+    bool go_raw;           // `...`
+    bool csharp_strings;   // @"..." and """...""" raw strings
+    triple_rule triple;    // """..."""
+    bool dart_strings;     // '''...''' and r"..."
+    bool swift_delimiters; // #"..."#
+    bool css;              // escapes and url(...) in code; a form feed ends a line
+};
+
+constexpr dialect_rules rules_of(c_dialect dialect)
+{
+    dialect_rules r{.splices = true,
+                    .preprocessor = true,
+                    .line_comments = true,
+                    .block_comments = true,
+                    .nested_comments = false,
+                    .single = quote_rule::literal,
+                    .cpp_literals = false,
+                    .go_raw = false,
+                    .csharp_strings = false,
+                    .triple = triple_rule::none,
+                    .dart_strings = false,
+                    .swift_delimiters = false,
+                    .css = false};
+    switch (dialect) {
+    case c_dialect::c:
+    case c_dialect::objc:
+        break;
+    case c_dialect::cpp:
+    case c_dialect::objcpp:
+    case c_dialect::cuda:
+        r.cpp_literals = true;
+        break;
+    case c_dialect::csharp:
+        r.splices = false;
+        r.csharp_strings = true;
+        break;
+    case c_dialect::java:
+        r.splices = r.preprocessor = false;
+        r.triple = triple_rule::escaped;
+        break;
+    case c_dialect::go:
+        r.splices = r.preprocessor = false;
+        r.go_raw = true;
+        break;
+    case c_dialect::kotlin:
+        r.splices = r.preprocessor = false;
+        r.nested_comments = true;
+        r.triple = triple_rule::raw_run;
+        break;
+    case c_dialect::swift:
+        r.splices = r.preprocessor = false;
+        r.nested_comments = true;
+        r.triple = triple_rule::escaped;
+        r.swift_delimiters = true;
+        break;
+    case c_dialect::scala:
+        r.splices = r.preprocessor = false;
+        r.nested_comments = true;
+        r.single = quote_rule::scala_char;
+        r.triple = triple_rule::raw_run;
+        break;
+    case c_dialect::dart:
+        r.splices = r.preprocessor = false;
+        r.nested_comments = true;
+        r.triple = triple_rule::escaped;
+        r.dart_strings = true;
+        break;
+    case c_dialect::css:
+        r.splices = r.preprocessor = r.line_comments = false;
+        r.css = true;
+        break;
+    case c_dialect::json:
+        r.splices = r.preprocessor = r.line_comments = r.block_comments = false;
+        r.single = quote_rule::none;
+        break;
+    case c_dialect::jsonc:
+        r.splices = r.preprocessor = false;
+        r.single = quote_rule::none;
+        break;
+    }
+    return r;
+}
+
+// How a literal ends: `quotes` of `quote` then `hashes` of '#' (Swift's
+// delimiters); an escape is a backslash, as many hashes, and a byte.
+struct literal_shape {
+    int quote;
+    int quotes;
+    bool escapes;
+    int hashes;
+    bool multiline;    // a newline does not end it
+    bool greedy_close; // the closing run takes every quote that follows
+};
+
+enum class directive_role { other, opens, turns, closes };
+
+constexpr directive_role role_named(std::string_view name)
+{
+    if (name == "if" || name == "ifdef" || name == "ifndef") {
+        return directive_role::opens;
+    }
+    if (name == "elif" || name == "else" || name == "elifdef" || name == "elifndef") {
+        return directive_role::turns;
+    }
+    return name == "endif" ? directive_role::closes : directive_role::other;
+}
+
+constexpr bool is_letter(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+constexpr bool is_digit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+constexpr bool is_high(int c)
+{
+    return c >= 0x80;
+}
+
+constexpr bool is_splice_blank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// What the bytes since the lexer last stopped end with, just before the byte
+// it stops at now.
+struct token_before {
+    enum class kind { other, name, number } what = kind::other;
+    // The name's last bytes; whole when the name begins among them.
+    std::array<char, 4> last{};
+    std::size_t length = 0;
+    bool whole = false;
+
+    [[nodiscard]] bool is(std::string_view name) const
+    {
+        return what == kind::name && whole && length == name.size() &&
+               std::string_view(last.data(), length) == name;
+    }
+    // The same, whatever the case of its letters (CSS's functions).
+    [[nodiscard]] bool is_folded(std::string_view name) const
+    {
+        if (what != kind::name || !whole || length != name.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            const char c = last[i];
+            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace c_lexer_detail
+
+class c_lexer {
+  public:
+    using specials = byte_set<'/', '*', '\'', '"', '\\', '#', '\r', '`', '@', '\f'>;
+    static constexpr bool knows_language = true;
+    static constexpr bool has_directives = true;
+    // Enough for the longest thing looked back at: a raw string's prefix, a
+    // CSS function's name, or the number before a digit separator (a longer
+    // number is read from its last 63 bytes).
+    static constexpr std::size_t look_back = 64;
+
+    explicit c_lexer(c_dialect dialect = c_dialect::c)
+        : r_(c_lexer_detail::rules_of(dialect)),
+          code_marks_(BRACKETS | SPECIALS | (r_.preprocessor ? NEWLINES : 0U)), line_start_(r_.preprocessor)
+    {
+    }
+
+    // The next bracket of the code, a preprocessor_event, or EOF.
+    template <typename Cursor> int next_bracket(Cursor &reader)
+    {
+        for (;;) {
+            if (pending_count_ > 0) {
+                const int event = pending_[pending_first_];
+                pending_first_ = (pending_first_ + 1) % pending_.size();
+                --pending_count_;
+                return event;
+            }
+            if (ended_) {
+                if (closes_at_end_ > 0) {
+                    --closes_at_end_;
+                    return CONDITIONAL_ENDS;
+                }
+                return EOF;
+            }
+            if (line_start_) {
+                line_start_ = false;
+                at_line_start(reader);
+                stopped_at_ = reader.offset();
+                stopped_in_number_ = false;
+                continue;
+            }
+            int c = 0;
+            if (in_url_) {
+                c = in_url(reader);
+            } else {
+                c = reader.next_marked(code_marks_);
+                c = in_code(reader, c);
+            }
+            stopped_at_ = reader.offset();
+            stopped_in_number_ = number_goes_on_;
+            number_goes_on_ = false;
+            if (c != NOTHING) {
+                return c;
+            }
+        }
+    }
+
+  private:
+    using shape = c_lexer_detail::literal_shape;
+    using role = c_lexer_detail::directive_role;
+
+    // What the code at a stop gave: no bracket to return.
+    static constexpr int NOTHING = -2;
+    // A backslash was taken that does not begin a splice.
+    static constexpr int STRAY = -3;
+
+    enum class ending {
+        closed,        // by its closing quotes
+        newline_taken, // unterminated: the newline was taken
+        before_newline // unterminated: the newline is left to the code
+    };
+
+    enum class backslash {
+        splice,  // it and the newline are gone
+        blanks,  // not a splice; blanks after it taken
+        nothing, // not a splice; nothing more taken
+    };
+
+    [[nodiscard]] bool is_newline(int c) const
+    {
+        return c == '\n' || c == '\r' || (r_.css && c == '\f');
+    }
+
+    [[nodiscard]] bool is_blank(int c) const
+    {
+        return c == ' ' || c == '\t' || c == '\v' || c == '\0' || (!r_.css && c == '\f');
+    }
+
+    [[nodiscard]] bool is_name_start(int c) const
+    {
+        return c_lexer_detail::is_letter(c) || c == '_' || c == '$' || c_lexer_detail::is_high(c) ||
+               (r_.css && c == '-');
+    }
+
+    [[nodiscard]] bool is_name_part(int c) const
+    {
+        return is_name_start(c) || c_lexer_detail::is_digit(c);
+    }
+
+    void announce(int event)
+    {
+        pending_[(pending_first_ + pending_count_) % pending_.size()] = event;
+        ++pending_count_;
+    }
+
+    // After a backslash taken where lines are spliced: whether the blanks
+    // and the newline of a splice follow, taken if they do.
+    template <typename Cursor> static backslash after_backslash(Cursor &reader)
+    {
+        int c = reader.peek();
+        bool blanks = false;
+        while (c_lexer_detail::is_splice_blank(c)) {
+            reader.next_value();
+            blanks = true;
+            c = reader.peek();
+        }
+        if (c != '\n' && c != '\r') {
+            return blanks ? backslash::blanks : backslash::nothing;
+        }
+        reader.next_value();
+        // "\r\n" and "\n\r" are one line's end.
+        if (const int after = reader.peek(); (after == '\n' || after == '\r') && after != c) {
+            reader.next_value();
+        }
+        return backslash::splice;
+    }
+
+    // The next byte past any splices, left in the stream; or STRAY when a
+    // backslash that is not a splice's was taken to see.
+    template <typename Cursor> int peek_joined(Cursor &reader)
+    {
+        for (;;) {
+            const int c = reader.peek();
+            if (c != '\\' || !r_.splices) {
+                return c;
+            }
+            reader.next_value();
+            if (after_backslash(reader) != backslash::splice) {
+                return STRAY;
+            }
+        }
+    }
+
+    // A newline of the code: it ends a directive, and a '#' after it may
+    // begin one.
+    void newline_in_code()
+    {
+        if (in_directive_) {
+            end_directive();
+        }
+        line_start_ = r_.preprocessor;
+    }
+
+    // The byte the code search stopped at, taken: a bracket to return, or
+    // NOTHING when it began or ended something else.
+    template <typename Cursor> int in_code(Cursor &reader, int c)
+    {
+        switch (c) {
+        case EOF:
+            end_of_text();
+            return NOTHING;
+        case '\n':
+        case '\r':
+            newline_in_code();
+            return NOTHING;
+        case '\f':
+            return NOTHING;
+        case '/':
+            slash(reader);
+            return NOTHING;
+        case '"':
+            double_quote(reader);
+            return NOTHING;
+        case '\'':
+            return single_quote(reader);
+        case '\\':
+            code_backslash(reader);
+            return NOTHING;
+        case '#':
+            if (r_.swift_delimiters) {
+                swift_hashes(reader);
+            }
+            return NOTHING;
+        case '`':
+            if (r_.go_raw) {
+                until_byte(reader, '`');
+            }
+            return NOTHING;
+        case '@':
+            if (r_.csharp_strings) {
+                at_sign(reader);
+            }
+            return NOTHING;
+        case '*':
+            return NOTHING;
+        default:
+            // A bracket, or, after a Scala quote that opened nothing, any
+            // byte.
+            if (skipping_ || bracket_kind(static_cast<unsigned char>(c)) == KIND_OTHER) {
+                return NOTHING;
+            }
+            if (r_.css && c == '(' && before(reader).is_folded("url")) {
+                in_url_ = true;
+            }
+            return c;
+        }
+    }
+
+    void end_of_text()
+    {
+        if (in_directive_) {
+            end_directive();
+        }
+        closes_at_end_ = conditionals_;
+        conditionals_ = 0;
+        ended_ = true;
+    }
+
+    template <typename Cursor> void code_backslash(Cursor &reader)
+    {
+        if (r_.splices) {
+            after_backslash(reader);
+        } else if (r_.css && !is_newline(reader.peek()) && reader.peek() != EOF) {
+            // A CSS escape: the next character is part of a name, a bracket
+            // too.
+            reader.next_value();
+        }
+    }
+
+    // A '/' taken in code.
+    template <typename Cursor> void slash(Cursor &reader)
+    {
+        const int next = peek_joined(reader);
+        if (next == '/' && r_.line_comments) {
+            reader.next_value();
+            if (const int end = line_comment(reader); end != EOF) {
+                newline_in_code();
+            }
+        } else if (next == '*' && r_.block_comments) {
+            reader.next_value();
+            block_comment(reader);
+        }
+    }
+
+    // The rest of a "//" comment: the newline that ends it, taken, or EOF.
+    template <typename Cursor> int line_comment(Cursor &reader)
+    {
+        for (;;) {
+            const int c = reader.next_marked(NEWLINES | SPECIALS);
+            if (c == EOF || is_newline(c)) {
+                return c;
+            }
+            if (c == '\\' && r_.splices) {
+                after_backslash(reader);
+            }
+        }
+    }
+
+    // The rest of a "/*" comment.
+    template <typename Cursor> void block_comment(Cursor &reader)
+    {
+        int depth = 1;
+        for (;;) {
+            const int c = reader.next_marked(SPECIALS);
+            if (c == EOF) {
+                return;
+            }
+            if (c == '*') {
+                if (peek_joined(reader) == '/') {
+                    reader.next_value();
+                    if (--depth == 0) {
+                        return;
+                    }
+                }
+            } else if (c == '/' && r_.nested_comments && reader.peek() == '*') {
+                reader.next_value();
+                ++depth;
+            }
+        }
+    }
+
+    // What the bytes passed over since the last stop end with, before the
+    // byte just taken.
+    template <typename Cursor> c_lexer_detail::token_before before(Cursor &reader) const
+    {
+        using c_lexer_detail::is_digit;
+        using kind = c_lexer_detail::token_before::kind;
+        std::array<char, look_back> taken{};
+        const std::uint64_t gap = reader.offset() - 1 - stopped_at_;
+        const std::size_t n = reader.look_back(taken.data(), gap + 1 > look_back ? look_back : gap + 1) - 1;
+        std::array<int, look_back> bytes{};
+        for (std::size_t i = 0; i < n; ++i) {
+            bytes[i] = static_cast<unsigned char>(taken[i]);
+        }
+        // Where a token is known to begin: the last stop, when it is in
+        // reach, else past the last byte that no name or number holds.
+        std::size_t from = 0;
+        bool in_number = stopped_in_number_;
+        const bool reaches_stop = n == gap;
+        if (!reaches_stop) {
+            in_number = false;
+            std::size_t p = n;
+            while (p > 0 && (is_name_part(bytes[p - 1]) || bytes[p - 1] == '.' || bytes[p - 1] == '+' ||
+                             bytes[p - 1] == '-')) {
+                --p;
+            }
+            if (p == 0) {
+                // Longer than the look-back: a name for all that matters.
+                return {kind::name, {}, 0, false};
+            }
+            from = p;
+        }
+        c_lexer_detail::token_before t;
+        std::size_t start = from;
+        kind now = in_number ? kind::number : kind::other;
+        for (std::size_t p = from; p < n; ++p) {
+            const int c = bytes[p];
+            if (now == kind::number) {
+                const int prior = p > 0 ? bytes[p - 1] : 0;
+                const bool sign =
+                    (c == '+' || c == '-') && (prior == 'e' || prior == 'E' || prior == 'p' || prior == 'P');
+                if (c_lexer_detail::is_letter(c) || is_digit(c) || c == '_' || c == '.' ||
+                    c_lexer_detail::is_high(c) || sign) {
+                    continue;
+                }
+            } else if (now == kind::name && is_name_part(c)) {
+                continue;
+            }
+            start = p;
+            if (is_digit(c) || (c == '.' && p + 1 < n && is_digit(bytes[p + 1]))) {
+                now = kind::number;
+            } else if (is_name_start(c)) {
+                now = kind::name;
+            } else {
+                now = kind::other;
+            }
+        }
+        t.what = now;
+        if (now == kind::name) {
+            // It begins at a stop or past a byte no name holds: whole.
+            const std::size_t length = n - start;
+            t.whole = length <= t.last.size();
+            t.length = t.whole ? length : 0;
+            for (std::size_t i = 0; i < t.length; ++i) {
+                t.last[i] = static_cast<char>(bytes[start + i]);
+            }
+        }
+        return t;
+    }
+
+    // A '"' taken in code.
+    template <typename Cursor> void double_quote(Cursor &reader)
+    {
+        if (r_.cpp_literals || r_.dart_strings) {
+            const c_lexer_detail::token_before t = before(reader);
+            if (r_.cpp_literals &&
+                (t.is("R") || t.is("u8R") || t.is("uR") || t.is("UR") || t.is("LR"))) {
+                raw_string(reader);
+                return;
+            }
+            if (r_.dart_strings && t.is("r")) {
+                quoted_after_opening(reader, '"', false);
+                return;
+            }
+        }
+        quoted_after_opening(reader, '"', true);
+    }
+
+    // A literal whose first quote is taken: a one-quote one, or the
+    // dialect's triple-quoted or raw one.
+    template <typename Cursor> void quoted_after_opening(Cursor &reader, int quote, bool escapes)
+    {
+        int run = 1;
+        const bool long_run = r_.csharp_strings && quote == '"' && escapes;
+        const bool triples = escapes ? r_.triple != c_lexer_detail::triple_rule::none && (quote == '"' || r_.dart_strings)
+                                     : true;
+        while (reader.peek() == quote && (long_run || run < 3)) {
+            reader.next_value();
+            ++run;
+        }
+        if (run == 2) {
+            return; // empty
+        }
+        if (run == 1) {
+            literal(reader, {quote, 1, escapes, 0, false, false});
+        } else if (long_run) {
+            // C#'s raw string: multi-line when nothing but blanks follows
+            // its opening on its line.
+            int c = reader.peek();
+            while (is_blank(c)) {
+                reader.next_value();
+                c = reader.peek();
+            }
+            literal(reader, {quote, run, false, 0, c == EOF || is_newline(c), true});
+        } else if (triples) {
+            const bool escaped = escapes && r_.triple == c_lexer_detail::triple_rule::escaped;
+            literal(reader, {quote, 3, escaped, 0, true, escapes && !escaped});
+        } else {
+            // Two quotes closed an empty literal, and the third opens one.
+            literal(reader, {quote, 1, escapes, 0, false, false});
+        }
+    }
+
+    // A '\'' taken in code: a bracket when Scala's quote turns out not to
+    // open a literal and the byte after it is one; else NOTHING.
+    template <typename Cursor> int single_quote(Cursor &reader)
+    {
+        switch (r_.single) {
+        case c_lexer_detail::quote_rule::none:
+            return NOTHING;
+        case c_lexer_detail::quote_rule::scala_char:
+            return scala_quote(reader);
+        case c_lexer_detail::quote_rule::literal:
+            break;
+        }
+        if (r_.cpp_literals && before(reader).what == c_lexer_detail::token_before::kind::number) {
+            if (const int next = reader.peek();
+                c_lexer_detail::is_letter(next) || c_lexer_detail::is_digit(next) || next == '_') {
+                reader.next_value();
+                number_goes_on_ = true;
+                return NOTHING;
+            }
+        }
+        if (r_.dart_strings) {
+            const bool raw = before(reader).is("r");
+            quoted_after_opening(reader, '\'', !raw);
+            return NOTHING;
+        }
+        literal(reader, {'\'', 1, true, 0, false, false});
+        return NOTHING;
+    }
+
+    template <typename Cursor> int scala_quote(Cursor &reader)
+    {
+        const int first = reader.peek();
+        if (first == '\\') {
+            reader.next_value();
+            // The escaped byte never ends it, but a line's end does.
+            if (const int escaped = reader.peek(); escaped != EOF && !is_newline(escaped)) {
+                reader.next_value();
+            }
+            for (;;) {
+                const int c = reader.peek();
+                if (c == EOF || is_newline(c)) {
+                    return NOTHING;
+                }
+                reader.next_value();
+                if (c == '\'') {
+                    return NOTHING;
+                }
+            }
+        }
+        if (first == '\'' || first == EOF || is_newline(first)) {
+            return NOTHING;
+        }
+        reader.next_value();
+        if (first >= 0xC0) {
+            while ((reader.peek() & 0xC0) == 0x80) {
+                reader.next_value();
+            }
+        }
+        if (reader.peek() == '\'') {
+            reader.next_value();
+            return NOTHING;
+        }
+        // No literal: the byte after the quote is code.
+        stopped_at_ = reader.offset();
+        return in_code(reader, first);
+    }
+
+    // Reads a literal from past its opening to past its end, or to its
+    // line's end where one ends it.
+    template <typename Cursor> void literal(Cursor &reader, const shape &s)
+    {
+        const ending e = literal_rest(reader, s);
+        if (e == ending::newline_taken) {
+            newline_in_code();
+        }
+    }
+
+    template <typename Cursor> ending literal_rest(Cursor &reader, const shape &s)
+    {
+        for (;;) {
+            const int c = reader.next_marked(SPECIALS | NEWLINES);
+            if (c == EOF) {
+                return ending::closed;
+            }
+            if (c == s.quote) {
+                if (closes(reader, s)) {
+                    return ending::closed;
+                }
+            } else if (is_newline(c)) {
+                if (!s.multiline) {
+                    return ending::newline_taken;
+                }
+            } else if (c == '\\' && s.escapes) {
+                if (const ending e = escape(reader, s); e != ending::closed) {
+                    return e;
+                }
+            }
+        }
+    }
+
+    // After a backslash in a literal with escapes: closed means the literal
+    // goes on.
+    template <typename Cursor> ending escape(Cursor &reader, const shape &s)
+    {
+        if (r_.splices) {
+            const backslash b = after_backslash(reader);
+            if (b != backslash::nothing) {
+                // A splice, or an escaped blank: the literal goes on.
+                return ending::closed;
+            }
+            // The escaped byte is the next one past any splices.
+            const int escaped = peek_joined(reader);
+            if (escaped == STRAY || escaped == EOF) {
+                return ending::closed;
+            }
+            if (is_newline(escaped)) {
+                return ending::before_newline;
+            }
+            reader.next_value();
+            return ending::closed;
+        }
+        for (int h = 0; h < s.hashes; ++h) {
+            if (reader.peek() != '#') {
+                return ending::closed; // a backslash, not an escape
+            }
+            reader.next_value();
+        }
+        const int escaped = reader.peek();
+        if (escaped == EOF) {
+            return ending::closed;
+        }
+        if (is_newline(escaped)) {
+            if (!s.multiline && !r_.css) {
+                return ending::before_newline;
+            }
+            reader.next_value();
+            if (escaped == '\r' && reader.peek() == '\n') {
+                reader.next_value();
+            }
+            return ending::closed;
+        }
+        reader.next_value();
+        return ending::closed;
+    }
+
+    // After a quote like the closing ones in a literal: whether the literal
+    // ends there, the rest of its closing taken if it does.
+    template <typename Cursor> static bool closes(Cursor &reader, const shape &s)
+    {
+        int run = 1;
+        if (s.hashes > 0) {
+            // The last quotes of a run close it, when the hashes follow.
+            while (reader.peek() == s.quote) {
+                reader.next_value();
+                ++run;
+            }
+            if (run < s.quotes) {
+                return false;
+            }
+            for (int h = 0; h < s.hashes; ++h) {
+                if (reader.peek() != '#') {
+                    return false;
+                }
+                reader.next_value();
+            }
+            return true;
+        }
+        while (reader.peek() == s.quote && (s.greedy_close || run < s.quotes)) {
+            reader.next_value();
+            ++run;
+        }
+        return run >= s.quotes;
+    }
+
+    // C++'s raw string, its opening quote taken. It is read as written: a
+    // splice inside stays in it.
+    template <typename Cursor> void raw_string(Cursor &reader)
+    {
+        const auto is_delimiter = [](int c) {
+            return c > ' ' && c < 0x7f && c != '(' && c != ')' && c != '\\' && c != '$' && c != '@' && c != '`' &&
+                   c != '"';
+        };
+        std::array<int, 16> delimiter{};
+        std::size_t length = 0;
+        for (;;) {
+            const int c = reader.peek();
+            if (c == '(') {
+                reader.next_value();
+                break;
+            }
+            if (length == delimiter.size() || !is_delimiter(c)) {
+                // Not a raw string's delimiter: the string runs to the next
+                // quote.
+                until_byte(reader, '"');
+                return;
+            }
+            reader.next_value();
+            delimiter[length++] = c;
+        }
+        for (;;) {
+            const int c = reader.next_marked(BRACKETS);
+            if (c == EOF) {
+                return;
+            }
+            if (c != ')') {
+                continue;
+            }
+            std::size_t matched = 0;
+            while (matched < length && reader.peek() == delimiter[matched]) {
+                reader.next_value();
+                ++matched;
+            }
+            if (matched == length && reader.peek() == '"') {
+                reader.next_value();
+                return;
+            }
+        }
+    }
+
+    // Takes everything up to and including the next byte c, a special one.
+    template <typename Cursor> static void until_byte(Cursor &reader, int c)
+    {
+        int got = 0;
+        do {
+            got = reader.next_marked(SPECIALS);
+        } while (got != c && got != EOF);
+    }
+
+    // C#'s '@' taken: a verbatim string "..." after it, or after "$", where
+    // "" is a quote and nothing else is special.
+    template <typename Cursor> static void at_sign(Cursor &reader)
+    {
+        if (reader.peek() == '$') {
+            reader.next_value();
+        }
+        if (reader.peek() != '"') {
+            return;
+        }
+        reader.next_value();
+        for (;;) {
+            until_byte(reader, '"');
+            if (reader.peek() != '"') {
+                return;
+            }
+            reader.next_value();
+        }
+    }
+
+    // Swift's '#' taken: #"..."#, with as many hashes on both ends.
+    template <typename Cursor> void swift_hashes(Cursor &reader)
+    {
+        int hashes = 1;
+        while (reader.peek() == '#') {
+            reader.next_value();
+            ++hashes;
+        }
+        if (reader.peek() != '"') {
+            return;
+        }
+        reader.next_value();
+        int quotes = 1;
+        while (quotes < 3 && reader.peek() == '"') {
+            reader.next_value();
+            ++quotes;
+        }
+        const shape one{'"', 1, true, hashes, false, false};
+        if (quotes == 2 && closes_by_hashes(reader, hashes)) {
+            return; // empty
+        }
+        literal(reader, quotes == 3 ? shape{'"', 3, true, hashes, true, false} : one);
+    }
+
+    template <typename Cursor> static bool closes_by_hashes(Cursor &reader, int hashes)
+    {
+        for (int h = 0; h < hashes; ++h) {
+            if (reader.peek() != '#') {
+                return false;
+            }
+            reader.next_value();
+        }
+        return true;
+    }
+
+    // Inside CSS's url(, whose '(' was returned: an address with no quote
+    // runs to the ')' and holds no comment, string or other bracket.
+    template <typename Cursor> int in_url(Cursor &reader)
+    {
+        in_url_ = false;
+        int c = reader.peek();
+        while (is_blank(c) || is_newline(c)) {
+            reader.next_value();
+            c = reader.peek();
+        }
+        if (c == '"' || c == '\'') {
+            return NOTHING;
+        }
+        for (;;) {
+            c = reader.next_marked(BRACKETS | SPECIALS);
+            if (c == EOF) {
+                end_of_text();
+                return NOTHING;
+            }
+            if (c == ')') {
+                return c;
+            }
+            if (c == '\\' && reader.peek() != EOF && !is_newline(reader.peek())) {
+                reader.next_value();
+            }
+        }
+    }
+
+    // First on a line, where a '#' opens a directive: blanks and comments
+    // may come before it.
+    template <typename Cursor> void at_line_start(Cursor &reader)
+    {
+        if (at_file_start_) {
+            at_file_start_ = false;
+            // A UTF-8 byte order mark is no token.
+            static constexpr std::array<int, 3> MARK{0xEF, 0xBB, 0xBF};
+            for (std::size_t i = 0; i < MARK.size() && reader.peek() == MARK[i]; ++i) {
+                reader.next_value();
+                if (i + 1 < MARK.size() && reader.peek() != MARK[i + 1]) {
+                    return; // a byte of some other token
+                }
+            }
+        }
+        for (;;) {
+            const int c = peek_joined(reader);
+            if (is_blank(c)) {
+                reader.next_value();
+            } else if (c == '\n' || c == '\r') {
+                reader.next_value();
+            } else if (c == '/') {
+                reader.next_value();
+                const int next = peek_joined(reader);
+                if (next == '*') {
+                    reader.next_value();
+                    block_comment(reader);
+                } else if (next == '/') {
+                    reader.next_value();
+                    if (line_comment(reader) == EOF) {
+                        return;
+                    }
+                } else {
+                    return;
+                }
+            } else if (c == '#') {
+                reader.next_value();
+                if (peek_joined(reader) == '#') {
+                    reader.next_value(); // "##" pastes, and opens nothing
+                    return;
+                }
+                begin_directive(reader);
+                return;
+            } else {
+                return;
+            }
+            stopped_at_ = reader.offset();
+        }
+    }
+
+    // Blanks and comments inside a directive's line. False when a newline
+    // or the end came first: the newline, if any, is left.
+    template <typename Cursor> bool skip_blanks_in_directive(Cursor &reader, int &next)
+    {
+        for (;;) {
+            next = peek_joined(reader);
+            if (is_blank(next)) {
+                reader.next_value();
+            } else if (next == '/') {
+                reader.next_value();
+                const int after = peek_joined(reader);
+                if (after == '*') {
+                    reader.next_value();
+                    block_comment(reader);
+                } else if (after == '/') {
+                    reader.next_value();
+                    if (line_comment(reader) != EOF) {
+                        newline_in_code();
+                    }
+                    next = EOF;
+                    return false;
+                } else {
+                    next = '/';
+                    return true; // an operator, already taken
+                }
+            } else {
+                return next != EOF && !is_newline(next);
+            }
+        }
+    }
+
+    // The '#' that opens a directive is taken: its name says what it does.
+    template <typename Cursor> void begin_directive(Cursor &reader)
+    {
+        int next = 0;
+        std::array<char, 9> name{};
+        std::size_t length = 0;
+        if (skip_blanks_in_directive(reader, next) && next != '/' && is_name_start(next)) {
+            // A name, which a splice ends.
+            for (;;) {
+                const int c = reader.peek();
+                if (!is_name_part(c)) {
+                    break;
+                }
+                reader.next_value();
+                if (length < name.size()) {
+                    name[length] = static_cast<char>(c);
+                }
+                ++length;
+            }
+        }
+        const std::string_view spelt = length <= name.size() ? std::string_view(name.data(), length) : "";
+        const role named = c_lexer_detail::role_named(spelt);
+        in_directive_ = true;
+        if (skipping_) {
+            if (named == role::opens) {
+                ++skipped_depth_;
+                return;
+            }
+            if (skipped_depth_ > 0 || named == role::other) {
+                skipped_depth_ -= skipped_depth_ > 0 && named == role::closes ? 1 : 0;
+                return;
+            }
+            skipping_ = false;
+        }
+        told_ = true;
+        role_ = named;
+        if_zero_ = false;
+        announce(DIRECTIVE_BEGINS);
+        if (spelt == "if") {
+            if_zero_ = is_lone_zero(reader);
+        }
+        stopped_at_ = reader.offset();
+    }
+
+    // After "#if": whether the digit 0 alone follows, up to the directive's
+    // end. What is taken to tell is no bracket.
+    template <typename Cursor> bool is_lone_zero(Cursor &reader)
+    {
+        int next = 0;
+        if (!skip_blanks_in_directive(reader, next) || next != '0') {
+            return false;
+        }
+        reader.next_value();
+        if (!skip_blanks_in_directive(reader, next)) {
+            // The line's end, or a "//" comment that ended the directive:
+            // its events are told, and the branch is skipped from here.
+            if (!in_directive_ && role_ == role::opens) {
+                skipping_ = true;
+                skipped_depth_ = 0;
+            }
+            return in_directive_;
+        }
+        return false;
+    }
+
+    void end_directive()
+    {
+        in_directive_ = false;
+        if (!told_) {
+            return;
+        }
+        told_ = false;
+        announce(DIRECTIVE_ENDS);
+        switch (role_) {
+        case role::opens:
+            announce(CONDITIONAL_OPENS);
+            ++conditionals_;
+            if (if_zero_) {
+                skipping_ = true;
+                skipped_depth_ = 0;
+            }
+            break;
+        case role::turns:
+            if (conditionals_ > 0) {
+                announce(BRANCH_TURNS);
+            }
+            break;
+        case role::closes:
+            if (conditionals_ > 0) {
+                announce(CONDITIONAL_ENDS);
+                --conditionals_;
+            }
+            break;
+        case role::other:
+            break;
+        }
+        if_zero_ = false;
+    }
+
+    c_lexer_detail::dialect_rules r_;
+    unsigned code_marks_;
+    bool line_start_;
+    bool at_file_start_ = true;
+    bool ended_ = false;
+    bool in_url_ = false;
+
+    // Where the lexer last stopped, as a count of bytes taken, and whether
+    // a number goes on past it (after a digit separator).
+    std::uint64_t stopped_at_ = 0;
+    bool stopped_in_number_ = false;
+    bool number_goes_on_ = false;
+
+    // The directive being read, if any, and whether the scan was told of it
+    // (the ones skipped with a branch of #if 0 are not).
+    bool in_directive_ = false;
+    bool told_ = false;
+    role role_ = role::other;
+    bool if_zero_ = false;
+    // In the first branch of #if 0, and how many conditionals deep in it.
+    bool skipping_ = false;
+    std::size_t skipped_depth_ = 0;
+    // The conditionals the scan was told opened and not yet ended.
+    std::size_t conditionals_ = 0;
+    std::size_t closes_at_end_ = 0;
+
+    // Events not yet returned: at most a directive's end and what it does.
+    std::array<int, 4> pending_{};
+    std::size_t pending_first_ = 0;
+    std::size_t pending_count_ = 0;
+};
+
+#endif
