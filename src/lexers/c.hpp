@@ -254,11 +254,18 @@ class c_lexer {
                 }
                 return EOF;
             }
+            if (at_file_start_) {
+                at_file_start_ = false;
+                if (skip_byte_order_mark(reader)) {
+                    stopped_at_ = reader.offset();
+                } else {
+                    line_start_ = false; // the bytes taken begin a token
+                }
+            }
             if (line_start_) {
                 line_start_ = false;
-                at_line_start(reader);
-                stopped_at_ = reader.offset();
                 stopped_in_number_ = false;
+                at_line_start(reader);
                 continue;
             }
             int c = 0;
@@ -934,22 +941,27 @@ class c_lexer {
         }
     }
 
+    // A UTF-8 byte order mark is no token. False when the bytes taken to
+    // tell are a token's.
+    template <typename Cursor> static bool skip_byte_order_mark(Cursor &reader)
+    {
+        static constexpr std::array<int, 3> MARK{0xEF, 0xBB, 0xBF};
+        for (std::size_t i = 0; i < MARK.size() && reader.peek() == MARK[i]; ++i) {
+            reader.next_value();
+            if (i + 1 < MARK.size() && reader.peek() != MARK[i + 1]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // First on a line, where a '#' opens a directive: blanks and comments
     // may come before it.
     template <typename Cursor> void at_line_start(Cursor &reader)
     {
-        if (at_file_start_) {
-            at_file_start_ = false;
-            // A UTF-8 byte order mark is no token.
-            static constexpr std::array<int, 3> MARK{0xEF, 0xBB, 0xBF};
-            for (std::size_t i = 0; i < MARK.size() && reader.peek() == MARK[i]; ++i) {
-                reader.next_value();
-                if (i + 1 < MARK.size() && reader.peek() != MARK[i + 1]) {
-                    return; // a byte of some other token
-                }
-            }
-        }
         for (;;) {
+            // Whatever was taken ends where the next token may begin.
+            stopped_at_ = reader.offset();
             const int c = peek_joined(reader);
             if (is_blank(c)) {
                 reader.next_value();
@@ -967,28 +979,38 @@ class c_lexer {
                         return;
                     }
                 } else {
+                    stopped_at_ = reader.offset();
                     return;
                 }
             } else if (c == '#') {
                 reader.next_value();
-                if (peek_joined(reader) == '#') {
+                const int next = peek_joined(reader);
+                stopped_at_ = reader.offset();
+                if (next == '#') {
                     reader.next_value(); // "##" pastes, and opens nothing
+                    stopped_at_ = reader.offset();
                     return;
                 }
                 begin_directive(reader);
                 return;
             } else {
+                stopped_at_ = reader.offset();
                 return;
             }
-            stopped_at_ = reader.offset();
         }
     }
 
-    // Blanks and comments inside a directive's line. False when a newline
-    // or the end came first: the newline, if any, is left.
-    template <typename Cursor> bool skip_blanks_in_directive(Cursor &reader, int &next)
+    enum class line_goes_on {
+        yes,          // next is a token's first byte, or '/' taken
+        no,           // next is a newline, left, or EOF
+        comment_ended // a "//" comment ran to the line's end, taken
+    };
+
+    // Blanks and comments inside a directive's line.
+    template <typename Cursor> line_goes_on skip_blanks_in_directive(Cursor &reader, int &next)
     {
         for (;;) {
+            stopped_at_ = reader.offset();
             next = peek_joined(reader);
             if (is_blank(next)) {
                 reader.next_value();
@@ -1000,17 +1022,13 @@ class c_lexer {
                     block_comment(reader);
                 } else if (after == '/') {
                     reader.next_value();
-                    if (line_comment(reader) != EOF) {
-                        newline_in_code();
-                    }
-                    next = EOF;
-                    return false;
+                    return line_comment(reader) == EOF ? line_goes_on::no : line_goes_on::comment_ended;
                 } else {
-                    next = '/';
-                    return true; // an operator, already taken
+                    stopped_at_ = reader.offset();
+                    return line_goes_on::yes; // an operator, already taken
                 }
             } else {
-                return next != EOF && !is_newline(next);
+                return next == EOF || is_newline(next) ? line_goes_on::no : line_goes_on::yes;
             }
         }
     }
@@ -1021,7 +1039,13 @@ class c_lexer {
         int next = 0;
         std::array<char, 9> name{};
         std::size_t length = 0;
-        if (skip_blanks_in_directive(reader, next) && next != '/' && is_name_start(next)) {
+        const line_goes_on goes_on = skip_blanks_in_directive(reader, next);
+        if (goes_on == line_goes_on::comment_ended) {
+            // A directive of nothing: it does nothing.
+            newline_in_code();
+            return;
+        }
+        if (goes_on == line_goes_on::yes && next != '/' && is_name_start(next)) {
             // A name, which a splice ends.
             for (;;) {
                 const int c = reader.peek();
@@ -1054,30 +1078,34 @@ class c_lexer {
         if_zero_ = false;
         announce(DIRECTIVE_BEGINS);
         if (spelt == "if") {
-            if_zero_ = is_lone_zero(reader);
+            after_if(reader);
         }
-        stopped_at_ = reader.offset();
     }
 
     // After "#if": whether the digit 0 alone follows, up to the directive's
     // end. What is taken to tell is no bracket.
-    template <typename Cursor> bool is_lone_zero(Cursor &reader)
+    template <typename Cursor> void after_if(Cursor &reader)
     {
         int next = 0;
-        if (!skip_blanks_in_directive(reader, next) || next != '0') {
-            return false;
+        line_goes_on goes_on = skip_blanks_in_directive(reader, next);
+        if (goes_on == line_goes_on::comment_ended) {
+            newline_in_code();
+            return;
         }
+        if (goes_on == line_goes_on::no || next != '0') {
+            return;
+        }
+        const std::uint64_t zero_at = stopped_at_;
         reader.next_value();
-        if (!skip_blanks_in_directive(reader, next)) {
-            // The line's end, or a "//" comment that ended the directive:
-            // its events are told, and the branch is skipped from here.
-            if (!in_directive_ && role_ == role::opens) {
-                skipping_ = true;
-                skipped_depth_ = 0;
-            }
-            return in_directive_;
+        const std::uint64_t past_zero = reader.offset();
+        goes_on = skip_blanks_in_directive(reader, next);
+        if_zero_ = goes_on != line_goes_on::yes;
+        if (reader.offset() == past_zero) {
+            stopped_at_ = zero_at; // the 0 begins a longer token
         }
-        return false;
+        if (goes_on == line_goes_on::comment_ended) {
+            newline_in_code();
+        }
     }
 
     void end_directive()

@@ -215,7 +215,7 @@ class lexer {
         }
         at_.push_back(text.size());
         // A UTF-8 byte order mark is no token: clang reads from past it.
-        if (s_.starts_with("\xEF\xBB\xBF")) {
+        if (text.starts_with("\xEF\xBB\xBF")) {
             i_ = 3;
         }
     }

@@ -1,0 +1,110 @@
+// The linter's C family lexer against the reference lexer written apart
+// (reference/c.cpp): on texts made of the pieces where the two could part
+// (comments, literals of every dialect, splices, directives, conditionals),
+// in every dialect, each way of searching plain bytes, and stream buffers
+// so small that every piece straddles a refill. The fuzz target does the
+// same on whatever libFuzzer finds; this runs in every build.
+#include "c.hpp"
+#include "lexers/c.hpp"
+#include "lint/check.hpp"
+#include "scan_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The reference's first fault in parencheck-where's place line, the form
+// the scan's report is compared in.
+std::string place_line(const ref_fault &f)
+{
+    fault_report r;
+    switch (f.kind) {
+    case ref_fault_kind::none:
+        return "";
+    case ref_fault_kind::nothing_open:
+        r.kind = fault_kind::nothing_open;
+        break;
+    case ref_fault_kind::wrong_family:
+        r.kind = fault_kind::wrong_family;
+        break;
+    case ref_fault_kind::left_open:
+        r.kind = fault_kind::left_open;
+        break;
+    }
+    r.bracket = static_cast<unsigned char>(f.bracket);
+    r.at = {f.at.line, f.at.column};
+    r.opener = static_cast<unsigned char>(f.opener);
+    r.opened_at = {f.opened_at.line, f.opened_at.column};
+    return describe(r).text;
+}
+
+std::string fast_place(std::string_view text, c_dialect dialect, std::size_t buffer_size, vector_isa isa)
+{
+    static kind_array open;
+    static c_dialect chosen;
+    chosen = dialect;
+    const program_under_test as_c{lint_rules, [](std::FILE *in, vector_isa with) {
+                                      return lint_scan<c_lexer>(in, open, with, c_lexer(chosen));
+                                  }};
+    return scan_bytes(as_c, text, buffer_size, isa).place;
+}
+
+constexpr std::array all_dialects{c_dialect::c,     c_dialect::cpp,   c_dialect::objc,   c_dialect::objcpp,
+                                  c_dialect::cuda,  c_dialect::java,  c_dialect::csharp, c_dialect::go,
+                                  c_dialect::kotlin, c_dialect::swift, c_dialect::scala,  c_dialect::dart,
+                                  c_dialect::css,   c_dialect::json,  c_dialect::jsonc};
+
+// Pieces of text, each a place where a lexer may go wrong.
+constexpr std::string_view pieces[] = {
+    "(", ")", "[", "]", "{", "}", "(", ")", "{", "}", "\"", "'", "/", "*", "\\", "\n", "\n", " ", "\t", "#",
+    "`", "@", "$", "\r", "\f", "x", "R", "u8", "L", "r", "0", "1", "e", "+", ".", "_", "url", "\xC3\xA9",
+    "//", "/*", "*/", "\\\n", "\\ \n", "\\\r\n", "\"\"\"", "'''", "@\"", "#\"", "\"#", "R\"(", ")\"", "R\"d(",
+    ")d\"", "1'000", "'\\''", "\"\\\"\"", "#if 0\n", "#if 0", "#if 1\n", "#ifdef X\n", "#elif Y\n",
+    "#else\n", "#endif\n", "\n#", "\n#define A {\n", "\n#define B }\n", "url(", "\xEF\xBB\xBF", "\0",
+    "@$\"", "##\"", "\"##", "'\\u0041'", "r'", "r\"", "LR\"", "uR\"x(", ")x\"", "0x1'2", "1e+5", "\\\\\n",
+    "/\\\n/", "*\\\n/", "#\\\nif 0\n", "#if/**/0\n", "#if 0//\n", "\n#elif 0\n", "#ifndef Y\n",
+    "url( ", "URL(", "\\(", "'x'", "'('", "\n\n", "  ", "/*/", "/**/", "''", "\"\"", "\\\r",
+};
+
+std::string random_text(std::mt19937 &random)
+{
+    std::uniform_int_distribution<std::size_t> length(0, 40);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+    std::string text;
+    for (std::size_t n = length(random); n > 0; --n) {
+        const std::string_view p = pieces[piece(random)];
+        text.append(p.empty() ? std::string_view("\0", 1) : p);
+    }
+    return text;
+}
+
+TEST(CLexer, AgreesWithTheReferenceOnRandomTexts)
+{
+    std::mt19937 random(20261212);
+    const std::size_t buffer_sizes[] = {0, 1, 2, 7, 67};
+    for (const c_dialect dialect : all_dialects) {
+        for (int round = 0; round < 4000; ++round) {
+            const std::string text = random_text(random);
+            const std::string want = place_line(c_first_fault(text, dialect));
+            for (const vector_isa isa : available_vector_isas()) {
+                for (const std::size_t buffer_size : buffer_sizes) {
+                    const std::string got = fast_place(text, dialect, buffer_size, isa);
+                    if (got != want) {
+                        ADD_FAILURE() << "dialect " << static_cast<int>(dialect) << ", " << name_of(isa)
+                                      << ", buffer " << buffer_size << ", text \"" << testing::PrintToString(text)
+                                      << "\": the lexer says \"" << got << "\", the reference \"" << want << '"';
+                        return;
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
