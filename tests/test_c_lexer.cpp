@@ -84,6 +84,55 @@ std::string random_text(std::mt19937 &random)
     return text;
 }
 
+TEST(CLexer, CountsNoBracketInCommentsOrLiteralsOfItsDialect)
+{
+    struct row {
+        const char *what;
+        c_dialect dialect;
+        std::string text;
+        // parencheck-where's place line for the linter's first fault.
+        std::string place;
+    };
+    const row rows[] = {
+        {"comments", c_dialect::c, "f(/* ) */ 1); // (\n", ""},
+        {"a line comment goes on past a splice", c_dialect::c, "// (\\\n ( \n", ""},
+        {"strings and characters", c_dialect::c, "f(\"(\\\"\", ')', '\\'');\n", ""},
+        {"an unterminated literal ends at its line", c_dialect::c, "x = '(;\n)", "<stdin>:2:1: ')' with nothing open\n"},
+        {"a raw string", c_dialect::cpp, "s = R\"x()\")x\" + u8R\"(()\";\n", ""},
+        {"no raw string in C", c_dialect::c, "s = R\"(\")\";\n", "<stdin>:1:9: ')' with nothing open\n"},
+        {"a prefix is a whole name", c_dialect::cpp, "s = FOOR\"(\")\";\n", "<stdin>:1:12: ')' with nothing open\n"},
+        {"a digit separator", c_dialect::cpp, "f(1'000);\n", ""},
+        {"a directive's brackets apart", c_dialect::c, "#define OPEN {\n#define CLOSE }\nOPEN CLOSE\n", ""},
+        {"a wrong family in a directive", c_dialect::c, "#define F(x] x\n",
+         "<stdin>:1:12: ']' does not close '(' opened at 1:10\n"},
+        {"each branch from its #if", c_dialect::c, "#ifdef A\nf(\n#else\ng(\n#endif\n1);\n", ""},
+        {"the deepest branch goes on", c_dialect::cpp,
+         "#ifdef __cplusplus\nextern \"C\" {\n#endif\nint f();\n#ifdef __cplusplus\n}\n#endif\n", ""},
+        {"#if 0 is skipped", c_dialect::c, "#if 0\n(\n#endif\n", ""},
+        {"#if 0's #else is read", c_dialect::c, "#if 0\n(\n#else\n[\n#endif\n", "<stdin>:4:1: '[' is never closed\n"},
+        {"a '#' not first on its line", c_dialect::c, "x # if 0\n(\n#endif\n", "<stdin>:2:1: '(' is never closed\n"},
+        {"Go's backquotes", c_dialect::go, "s := `(\n\\`\n", ""},
+        {"C#'s verbatim string", c_dialect::csharp, "s = @\"(\"\"\\\";\n", ""},
+        {"a Java text block", c_dialect::java, "s = \"\"\"\n(\"\n\"\"\";\n", ""},
+        {"Swift's delimiters", c_dialect::swift, "s = #\"(\"#\n", ""},
+        {"Kotlin's nested comments", c_dialect::kotlin, "/* /* */ ( */\n", ""},
+        {"a Scala symbol is no literal", c_dialect::scala, "f('a, '(')\n", ""},
+        {"CSS has no line comment", c_dialect::css, "a { b: url(http://x/() }\n", ""},
+        {"CSS's // is no comment", c_dialect::css, "a { // }\n", ""},
+        {"JSON has no comment", c_dialect::json, "[\"(\", /* ) */]\n",
+         "<stdin>:1:10: ')' does not close '[' opened at 1:1\n"},
+        {"JSON with comments", c_dialect::jsonc, "[1, /* ] */ 2]\n", ""},
+    };
+    for (const row &r : rows) {
+        for (const vector_isa isa : available_vector_isas()) {
+            for (const std::size_t buffer_size : {std::size_t{0}, std::size_t{1}, std::size_t{5}}) {
+                SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
+                EXPECT_EQ(fast_place(r.text, r.dialect, buffer_size, isa), r.place);
+            }
+        }
+    }
+}
+
 TEST(CLexer, AgreesWithTheReferenceOnRandomTexts)
 {
     std::mt19937 random(20261212);

@@ -44,6 +44,15 @@ TEST(Languages, AFileIsPickedByItsNameThenItsFirstLines)
         {"script", "python\n", nullptr, "text"},
         {"-", "#!/usr/bin/env python3\n", nullptr, "python"},
         {"Makefile", "", nullptr, "text"},
+        {"a.c", "", nullptr, "c"},
+        {"a.h", "#!/usr/bin/python3\n", nullptr, "c"},
+        {"Main.java", "", nullptr, "c"},
+        {"package.json", "", nullptr, "c"},
+        {"/usr/include/c++/12/vector", "", nullptr, "c"},
+        {"/usr/include/c++/12/notes.txt", "", nullptr, "text"},
+        {"vector", "// -*- C++ -*-\n", nullptr, "c"},
+        {"a.c", "", "python", "python"},
+        {".c", "", nullptr, "text"},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.path << " beginning \"" << r.head << '"');

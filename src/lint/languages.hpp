@@ -100,7 +100,7 @@ constexpr const language *by_extension(std::string_view path)
     }
     for (const language &l : languages) {
         for (const std::string_view extension : l.extensions) {
-            if (path.ends_with(extension)) {
+            if (l.id != language_id::c && path.ends_with(extension)) {
                 return &l;
             }
         }
