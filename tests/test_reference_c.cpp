@@ -239,7 +239,7 @@ TEST(ReferenceC, DialectOfPath)
         std::optional<c_dialect> dialect;
     } cases[] = {
         {"a.c", d::c},
-        {"dir/a.h", d::c},
+        {"dir/a.h", d::cpp},
         {"a.C", d::cpp},
         {"a.H", d::cpp},
         {"a.cc", d::cpp},
