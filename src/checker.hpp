@@ -58,12 +58,34 @@ template <typename Kinds, typename Places> int close_bracket(unsigned char byte,
 
 namespace checker_detail {
 
+// Whether a lexer tells a token by the bytes before it, and has its cursor
+// keep them (cursor.hpp).
+template <typename Lexer> constexpr bool looks_back()
+{
+    if constexpr (requires { Lexer::looks_back; }) {
+        return Lexer::looks_back;
+    }
+    return false;
+}
+
+// Whether a lexer that keeps brackets of its own found no memory for the
+// opening bracket it returned last.
+template <typename Lexer> bool lexer_ran_out_of_memory(const Lexer &lexer)
+{
+    if constexpr (requires { lexer.out_of_memory(); }) {
+        return lexer.out_of_memory();
+    }
+    return false;
+}
+
 // The scan, its plain bytes searched with the vectors V.
 template <const program &P, typename Lexer, typename V, typename Kinds> scan_result scan_on(std::FILE *in, Kinds &open)
 {
     int fault = 0;
     Lexer lexer;
-    cursor<std::conditional_t<P.reports_place, byte_places, no_places>, V, typename Lexer::specials> reader(in);
+    cursor<std::conditional_t<P.reports_place, byte_places, no_places>, V, typename Lexer::specials,
+           looks_back<Lexer>()>
+        reader(in);
     auto &places = reader.places();
     const auto result = [&places](scan_status status, int error_number) {
         const scan_result done{status, error_number, nullptr, places.report()};
@@ -84,7 +106,7 @@ template <const program &P, typename Lexer, typename V, typename Kinds> scan_res
     while (c != EOF) {
         const auto byte = static_cast<unsigned char>(c);
         if (is_opening(byte) != 0) {
-            if (!open.push(bracket_kind(byte)) || !places.opened()) {
+            if (!open.push(bracket_kind(byte)) || !places.opened() || lexer_ran_out_of_memory(lexer)) {
                 return result(scan_status::out_of_memory, ENOMEM);
             }
         } else if (is_closing(byte) != 0) {

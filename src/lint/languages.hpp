@@ -13,10 +13,11 @@
 enum class language_id {
     text,   // every bracket byte counts
     python, // not inside comments and strings
+    js,     // not inside comments, strings, regular expressions and templates' text
 };
 
 // Room for the longest list of one language; unused places stay empty.
-inline constexpr std::size_t MAX_NAMES = 4;
+inline constexpr std::size_t MAX_NAMES = 8;
 using names = std::array<std::string_view, MAX_NAMES>;
 
 struct language {
@@ -40,6 +41,13 @@ inline constexpr std::array languages{
              {".py", ".pyw", ".pyi"},
              {"python"},
              {"python"}},
+    language{language_id::js,
+             "js",
+             "JavaScript, TypeScript: not in comments, strings, regular expressions and templates' text "
+             "(.js .mjs .cjs .jsx .ts .mts .cts .tsx, #! node, mode js, javascript or typescript)",
+             {".js", ".mjs", ".cjs", ".jsx", ".ts", ".mts", ".cts", ".tsx"},
+             {"node", "nodejs"},
+             {"js", "javascript", "typescript"}},
 };
 
 namespace languages_detail {

@@ -5,6 +5,7 @@
 // fault, 2 trouble: a file that could not be checked, a bad option, or a
 // report that could not be written. Trouble wins over a fault, and one file
 // in trouble stops nothing: the others are still checked.
+#include "lexers/js.hpp"
 #include "lexers/python.hpp"
 #include "lexers/text.hpp"
 #include "lint/check.hpp"
@@ -88,6 +89,8 @@ struct run {
         switch (lang.id) {
         case language_id::python:
             return lint_scan<python_lexer>(in, open);
+        case language_id::js:
+            return lint_scan<js_lexer>(in, open);
         case language_id::text:
             break;
         }
