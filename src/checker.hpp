@@ -59,13 +59,24 @@ template <typename Kinds, typename Places> int close_bracket(unsigned char byte,
 
 namespace checker_detail {
 
-// How many bytes a lexer looks back at: none unless it says.
-template <typename Lexer> constexpr std::size_t look_back_of()
+// How many of the last bytes taken a lexer looks back at: none unless it
+// says (cursor.hpp).
+template <typename Lexer> constexpr std::size_t recent_bytes_of()
 {
-    if constexpr (requires { Lexer::look_back; }) {
-        return Lexer::look_back;
+    if constexpr (requires { Lexer::recent_bytes; }) {
+        return Lexer::recent_bytes;
     }
     return 0;
+}
+
+// Whether a lexer asks for the bytes each search passed over, blanks folded
+// (cursor.hpp).
+template <typename Lexer> constexpr bool looks_back()
+{
+    if constexpr (requires { Lexer::looks_back; }) {
+        return Lexer::looks_back;
+    }
+    return false;
 }
 
 // Whether a lexer tells of a preprocessor's directives (conditionals.hpp).
@@ -84,13 +95,23 @@ inline conditional_nestings &nestings_kept()
     return nestings;
 }
 
+// Whether a lexer that keeps brackets of its own found no memory for the
+// opening bracket it returned last.
+template <typename Lexer> bool lexer_ran_out_of_memory(const Lexer &lexer)
+{
+    if constexpr (requires { lexer.out_of_memory(); }) {
+        return lexer.out_of_memory();
+    }
+    return false;
+}
+
 // The scan, its plain bytes searched with the vectors V.
 template <const program &P, typename Lexer, typename V, typename Kinds>
-scan_result scan_on(std::FILE *in, Kinds &open, Lexer lexer)
+scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
 {
     int fault = 0;
     cursor<std::conditional_t<P.reports_place, byte_places, no_places>, V, typename Lexer::specials,
-           look_back_of<Lexer>()>
+           recent_bytes_of<Lexer>(), looks_back<Lexer>()>
         reader(in);
     auto &places = reader.places();
     // Only the linter, which keeps its kinds in a kind_array and counts
@@ -132,7 +153,7 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer lexer)
         }
         const auto byte = static_cast<unsigned char>(c);
         if (is_opening(byte) != 0) {
-            if (!open.push(bracket_kind(byte)) || !places.opened()) {
+            if (!open.push(bracket_kind(byte)) || !places.opened() || lexer_ran_out_of_memory(lexer)) {
                 return result(scan_status::out_of_memory, ENOMEM);
             }
         } else if (is_closing(byte) != 0) {
@@ -173,7 +194,7 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer lexer)
 // The whole scan compiled for AVX2, so that the search of each block is
 // inlined into the loop as it is in the others, and not a call per block.
 template <const program &P, typename Lexer, typename Kinds>
-[[gnu::target("avx2"), gnu::flatten]] scan_result scan_on_avx2(std::FILE *in, Kinds &open, const Lexer &lexer)
+[[gnu::target("avx2"), gnu::flatten]] scan_result scan_on_avx2(std::FILE *in, Kinds &open, Lexer &lexer)
 {
     return scan_on<P, Lexer, vec_avx2>(in, open, lexer);
 }
@@ -187,10 +208,10 @@ template <const program &P, typename Lexer, typename Kinds>
 // the caller owns: cell_stack or kind_array (open_kinds.hpp). Lexer says
 // which bytes are brackets (lexers/): every bracket byte, for the programs.
 // isa is how the plain bytes are searched: the processor's best, or any
-// other it runs, as the tests try each. lexer starts the file: a dialect's,
-// for a lexer of several.
+// other it runs, as the tests try each. lexer reads the file, from its
+// start: a dialect's, for a lexer of several.
 template <const program &P, typename Lexer = text_lexer, typename Kinds>
-scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa = best_vector_isa(), const Lexer &lexer = {})
+scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa, Lexer &&lexer)
 {
     return with_vectors(isa, [&]<typename V>() {
 #if PARENCHECK_HAS_AVX2_CODE
@@ -200,6 +221,12 @@ scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa = best_vector_i
 #endif
         return checker_detail::scan_on<P, Lexer, V>(in, open, lexer);
     });
+}
+
+template <const program &P, typename Lexer = text_lexer, typename Kinds>
+scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa = best_vector_isa())
+{
+    return scan_with<P>(in, open, isa, Lexer{});
 }
 
 // The scan of a program: its open brackets on the stack of stack.hpp, whose

@@ -9,6 +9,16 @@
 // without a second look. Where the stream's buffer cannot be seen, it reads
 // them with a call each. Either way the stream ends up exactly where as many
 // calls of getc_unlocked would leave it.
+//
+// A lexer that tells a token by the one before it (JavaScript's '/', which
+// divides after a value and begins a regular expression elsewhere) asks,
+// where next_marked stops, which bytes it passed over: the look-back. Those
+// bytes are still in the stream's buffer, unless it was refilled on the
+// way; so before a refill the cursor keeps the tail of the bytes passed in
+// a small array, with each run of blanks kept as one, so that no run of
+// blanks pushes the last word out of reach. Where every byte comes from a
+// call, every byte passed goes to that array. Only a cursor made for such
+// a lexer keeps anything: for the others, the look-back is compiled out.
 #ifndef PARENCHECK_CURSOR_HPP
 #define PARENCHECK_CURSOR_HPP
 
@@ -49,16 +59,39 @@ namespace cursor_detail {
     return c;
 }
 
+// The blanks that the look-back keeps as one per run: '\n' for a run that
+// holds a line break, ' ' for the others.
+constexpr bool is_ascii_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 } // namespace cursor_detail
+
+// The bytes next_marked passed over before the byte it returned, in text
+// order, and whether bytes before begin were passed too but are out of
+// reach. Runs of blanks may be kept as one blank each.
+struct passed_bytes {
+    const char *begin;
+    const char *end;
+    bool cut;
+};
+
+// How far back a lexer may look: this many bytes that are not blanks, the
+// blanks between them in any number. The cursor keeps at least that many.
+inline constexpr std::ptrdiff_t LOOK_BACK = 64;
 
 // Places is the record that counts lines and columns, or the one that does
 // not (places.hpp); the cursor tells it of every byte it takes, by call or
 // in bulk, and of the newlines among them as masks. V is the vectors the
 // search is made with (vectors.hpp), Specials the bytes besides brackets
-// and newlines that the language's lexer moves to (blocks.hpp). LookBack is
-// how many bytes before the reading point a lexer may look back at, the
-// ones passed in bulk included: 0, as for the programs, costs nothing.
-template <typename Places, typename V, typename Specials = byte_set<>, std::size_t LookBack = 0> class cursor {
+// and newlines that the language's lexer moves to (blocks.hpp). Two ways to
+// look back, each costing nothing to a cursor made without it: Recent is
+// how many of the last bytes taken a lexer may read again (recent()), the
+// ones passed in bulk included; LooksBack says whether it asks for the bytes
+// each search passed over, runs of blanks folded (passed()).
+template <typename Places, typename V, typename Specials = byte_set<>, std::size_t Recent = 0, bool LooksBack = false>
+class cursor {
   public:
     explicit cursor(std::FILE *in) : in_(in)
     {
@@ -85,6 +118,11 @@ template <typename Places, typename V, typename Specials = byte_set<>, std::size
     // before it are taken and ignored.
     int next_marked(unsigned marks)
     {
+        if constexpr (LooksBack) {
+            from_ = buffered(in_).begin;
+            kept_length_ = 0;
+            kept_cut_ = false;
+        }
         for (;;) {
             if (const std::uint64_t ahead = ahead_.marked(marks); ahead != 0) {
                 return take_ahead(static_cast<unsigned>(__builtin_ctzll(ahead)));
@@ -106,11 +144,42 @@ template <typename Places, typename V, typename Specials = byte_set<>, std::size
                 pass(bytes.end - bytes.begin);
             }
             // A refill, or the next byte where the buffer cannot be seen.
+            if constexpr (LooksBack) {
+                keep(from_, bytes.end);
+                from_ = nullptr;
+            }
             const int c = take();
+            if constexpr (LooksBack && PARENCHECK_PEEKS_INTO_STREAM) {
+                // The byte taken is the first of the new fill.
+                from_ = c == EOF ? nullptr : buffered(in_).begin - 1;
+            }
             if (c == EOF || is_marked(c, marks)) {
                 return c;
             }
+            if constexpr (LooksBack && !PARENCHECK_PEEKS_INTO_STREAM) {
+                const char byte = static_cast<char>(c);
+                keep(&byte, &byte + 1);
+            }
         }
+    }
+
+    // The bytes the last next_marked passed over before the byte it
+    // returned, to be asked right after it, before any other move: at
+    // least the last LOOK_BACK of them that are not blanks, with the blanks
+    // between. Only for a cursor made LooksBack.
+    passed_bytes passed()
+    {
+        static_assert(LooksBack);
+        const char *const end = buffered(in_).begin - (from_ == nullptr ? 0 : 1);
+        if (kept_length_ == 0 && !kept_cut_) {
+            // Nothing was refilled on the way: all of it is in the buffer.
+            return {from_, from_ == nullptr ? from_ : end, false};
+        }
+        if (from_ != nullptr) {
+            keep(from_, end);
+            from_ = end;
+        }
+        return {kept_.data(), kept_.data() + kept_length_, kept_cut_};
     }
 
     // The next bracket, or EOF: the bytes before it are taken and ignored.
@@ -131,7 +200,7 @@ template <typename Places, typename V, typename Specials = byte_set<>, std::size
         }
         // The buffer is empty: a refill, and the byte goes back where it
         // came from, the start of the buffer, which every stream allows.
-        keep_before_refill();
+        remember_before_refill();
         int c = getc_unlocked(in_);
         if (c == EOF) [[unlikely]] {
             c = cursor_detail::read_after_would_block(in_);
@@ -147,24 +216,24 @@ template <typename Places, typename V, typename Specials = byte_set<>, std::size
         return places_;
     }
 
-    // How many bytes have been taken so far (with a look-back only).
+    // How many bytes have been taken so far (with Recent only).
     [[nodiscard]] std::uint64_t offset() const
     {
         return offset_;
     }
 
-    // Copies the last bytes taken, at most n and at most LookBack, the last
+    // Copies the last bytes taken, at most n and at most Recent, the last
     // one taken last, to out: how many. Fewer only at the start of the
     // input.
-    std::size_t look_back(char *out, std::size_t n) const
+    std::size_t recent(char *out, std::size_t n) const
     {
-        static_assert(LookBack > 0, "a cursor made without a look-back");
-        n = std::min({n, LookBack, static_cast<std::size_t>(offset_)});
+        static_assert(Recent > 0, "a cursor made without recent bytes");
+        n = std::min({n, Recent, static_cast<std::size_t>(offset_)});
         const buffered_bytes current = handed_out(in_);
         const auto in_fill = std::min(n, static_cast<std::size_t>(current.end - current.begin));
         const std::size_t from_kept = n - in_fill;
         for (std::size_t i = 0; i < from_kept; ++i) {
-            out[i] = kept_[(kept_count_ - from_kept + i) % LookBack];
+            out[i] = recent_[(recent_count_ - from_kept + i) % Recent];
         }
         std::memcpy(out + from_kept, current.end - in_fill, in_fill);
         return n;
@@ -179,50 +248,50 @@ template <typename Places, typename V, typename Specials = byte_set<>, std::size
 
     int take()
     {
-        keep_before_refill();
+        remember_before_refill();
         int c = getc_unlocked(in_);
         if (c == EOF) [[unlikely]] {
             c = cursor_detail::read_after_would_block(in_);
         }
         if (c != EOF) {
             places_.took(c);
-            if constexpr (LookBack > 0) {
+            if constexpr (Recent > 0) {
                 ++offset_;
                 if constexpr (!PARENCHECK_PEEKS_INTO_STREAM) {
-                    keep(static_cast<char>(c));
+                    remember(static_cast<char>(c));
                 }
             }
         }
         return c;
     }
 
-    // A refill replaces the bytes a look-back reads from the stream's
+    // A refill replaces the bytes recent() reads from the stream's
     // buffer: the last of them are kept first. Where the buffer cannot be
-    // seen, take keeps each byte instead.
-    void keep_before_refill()
+    // seen, take remembers each byte instead.
+    void remember_before_refill()
     {
-        if constexpr (LookBack > 0 && PARENCHECK_PEEKS_INTO_STREAM) {
+        if constexpr (Recent > 0 && PARENCHECK_PEEKS_INTO_STREAM) {
             if (const buffered_bytes ahead = buffered(in_); ahead.begin == ahead.end) {
                 const buffered_bytes gone = handed_out(in_);
-                const auto n = std::min(LookBack, static_cast<std::size_t>(gone.end - gone.begin));
+                const auto n = std::min(Recent, static_cast<std::size_t>(gone.end - gone.begin));
                 for (const char *p = gone.end - n; p != gone.end; ++p) {
-                    keep(*p);
+                    remember(*p);
                 }
             }
         }
     }
 
-    void keep(char c)
+    void remember(char c)
     {
-        kept_[kept_count_ % LookBack] = c;
-        ++kept_count_;
+        recent_[recent_count_ % Recent] = c;
+        ++recent_count_;
     }
 
     // The stream moves over bytes whose newlines places has been told of.
     void pass(std::ptrdiff_t bytes)
     {
         places_.passed(bytes);
-        if constexpr (LookBack > 0) {
+        if constexpr (Recent > 0) {
             offset_ += static_cast<std::uint64_t>(bytes);
         }
         consume(in_, bytes);
@@ -260,19 +329,72 @@ template <typename Places, typename V, typename Specials = byte_set<>, std::size
         ahead_ = {0, 0, 0};
     }
 
+    // Keeps the tail of [begin, end), bytes passed over, after those kept
+    // before: LOOK_BACK bytes that are not blanks at least, each run of
+    // blanks as one.
+    void keep(const char *begin, const char *end)
+    {
+        using cursor_detail::is_ascii_blank;
+        if (begin == nullptr || begin == end) {
+            return;
+        }
+        // Where the last LOOK_BACK bytes that are not blanks begin.
+        const char *from = end;
+        for (std::ptrdiff_t solid = 0; from != begin && solid < LOOK_BACK; --from) {
+            solid += is_ascii_blank(from[-1]) ? 0 : 1;
+        }
+        if (from != begin) {
+            kept_length_ = 0;
+            kept_cut_ = true;
+        }
+        for (; from != end; ++from) {
+            const char c = *from;
+            if (is_ascii_blank(c)) {
+                const char blank = c == '\n' || c == '\r' ? '\n' : ' ';
+                if (kept_length_ != 0 && is_ascii_blank(kept_[kept_length_ - 1])) {
+                    kept_[kept_length_ - 1] = blank == '\n' ? blank : kept_[kept_length_ - 1];
+                    continue;
+                }
+                store(blank);
+            } else {
+                store(c);
+            }
+        }
+    }
+
+    // No two blanks are kept side by side, so the half kept when the array
+    // is full holds LOOK_BACK bytes that are not blanks.
+    void store(char c)
+    {
+        if (kept_length_ == kept_.size()) {
+            const std::size_t half = kept_.size() / 2;
+            std::copy(kept_.begin() + static_cast<std::ptrdiff_t>(half), kept_.end(), kept_.begin());
+            kept_length_ = kept_.size() - half;
+            kept_cut_ = true;
+        }
+        kept_[kept_length_++] = c;
+    }
+
     std::FILE *in_;
     Places places_{};
+    // Where the bytes passed by the running next_marked begin in the
+    // stream's buffer (null where it cannot be seen), and those kept from
+    // before its last refill.
+    const char *from_ = nullptr;
+    std::array<char, LooksBack ? 4 * LOOK_BACK : 0> kept_{};
+    std::size_t kept_length_ = 0;
+    bool kept_cut_ = false;
     // The block of the stream's buffer the search stands in, its length,
     // and a bit for each of its bytes that the stream has not reached yet
     // and is a bracket, a newline or a special byte.
     const char *block_ = nullptr;
     std::ptrdiff_t block_length_ = 0;
     block_masks ahead_{0, 0, 0};
-    // With a look-back: the bytes taken, and the last ones that no longer
+    // With Recent: the bytes taken, and the last ones that no longer
     // are in the stream's buffer, a ring.
     std::uint64_t offset_ = 0;
-    std::array<char, LookBack> kept_{};
-    std::size_t kept_count_ = 0;
+    std::array<char, Recent> recent_{};
+    std::size_t recent_count_ = 0;
 };
 
 #endif

@@ -67,7 +67,7 @@ completion_cases=(
     "--format=|github gnu sarif"
     "--format=g|github gnu"
     "--format |github gnu sarif"
-    "--lang=|c python text"
+    "--lang=|c js python text"
     "--format=sarif --lang=t|text"
     "--|--format= --help --lang= --quiet --version"
     "-|--format= --help --lang= --quiet --version -q"

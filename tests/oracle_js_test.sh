@@ -11,11 +11,18 @@
 # cannot read whole is counted apart. acorn reads neither JSX nor
 # TypeScript, so .jsx and .ts files are left out.
 #
+# CHECKER is the reference lexer's reference_lint, or the linter itself,
+# parencheck-lint, whose reports are the same lines.
+#
 # acorn is taken from the npm prefix JS_ORACLE_NPM, else NPM_PREFIX, and
 # installed there with npm when it is missing.
-# Usage: oracle_js_test.sh REFERENCE_LINT SOURCE_DIR NPM_PREFIX [SAMPLE]
+# Usage: oracle_js_test.sh CHECKER SOURCE_DIR NPM_PREFIX [SAMPLE]
 set -euo pipefail
 reference_lint=$(realpath "$1")
+case $(basename "$reference_lint") in
+reference_lint) as_js=(js) ;;
+*) as_js=(--lang=js) ;;
+esac
 oracle=$2/tests/oracles/js_oracle.mjs
 export JS_ORACLE_NPM=${JS_ORACLE_NPM:-$3}
 sample=${4:-}
@@ -70,7 +77,7 @@ run_both() {
     shift
     node "$oracle" "$@" >"$work/$name.oracle"
     local status=0
-    "$reference_lint" js "$@" >"$work/$name.reference" || status=$?
+    "$reference_lint" "${as_js[@]}" "$@" >"$work/$name.reference" || status=$?
     if ((status > 1)); then
         echo "reference_lint failed with status $status" >&2
         exit 1

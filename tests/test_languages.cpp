@@ -1,6 +1,7 @@
 // The linter's languages in-process: how a file's language is picked, and
 // which brackets each language's lexer lets count, at every block edge and
 // buffer refill, each way of searching plain bytes.
+#include "lexers/js.hpp"
 #include "lexers/python.hpp"
 #include "lint/check.hpp"
 #include "lint/languages.hpp"
@@ -53,6 +54,23 @@ TEST(Languages, AFileIsPickedByItsNameThenItsFirstLines)
         {"vector", "// -*- C++ -*-\n", nullptr, "c"},
         {"a.c", "", "python", "python"},
         {".c", "", nullptr, "text"},
+        {"a.js", "", nullptr, "js"},
+        {"lib/a.mjs", "", nullptr, "js"},
+        {"a.cjs", "", nullptr, "js"},
+        {"a.jsx", "", nullptr, "js"},
+        {"a.ts", "", nullptr, "js"},
+        {"a.d.mts", "", nullptr, "js"},
+        {"a.cts", "", nullptr, "js"},
+        {"a.tsx", "", nullptr, "js"},
+        {"a.js.orig", "", nullptr, "text"},
+        {"script", "#!/usr/bin/env node\n", nullptr, "js"},
+        {"script", "#!/usr/bin/nodejs --harmony\n", nullptr, "js"},
+        {"script", "#!/usr/bin/node18\n", nullptr, "js"},
+        {"script", "#!/usr/bin/nodemon\n", nullptr, "text"},
+        {"script", "// -*- mode: js -*-\n", nullptr, "js"},
+        {"script", "// vim: set ft=javascript:\n", nullptr, "js"},
+        {"script", "// vim: set filetype=typescript:\n", nullptr, "js"},
+        {"a.py", "", "js", "js"},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.path << " beginning \"" << r.head << '"');
@@ -118,6 +136,107 @@ TEST(Languages, PythonCountsNoBracketInCommentsOrStrings)
         const std::string padded = std::string(61, ' ') + r.text;
         if (r.place.empty()) {
             EXPECT_EQ(lint_report<python_lexer>(padded, 0, best_vector_isa()), "") << r.what << ", shifted";
+        }
+    }
+}
+
+// The buffer sizes each row is read with: the stream's own, sizes that end
+// a fill inside every token, and around a block's 64 bytes.
+constexpr std::size_t buffer_sizes[] = {0, 1, 2, 3, 7, 64, 65};
+
+TEST(Languages, JavaScriptCountsNoBracketInCommentsStringsRegularExpressionsOrTemplatesText)
+{
+    struct row {
+        const char *what;
+        std::string text;
+        // parencheck-where's place line for the linter's first fault.
+        std::string place;
+    };
+    const row rows[] = {
+        {"code", "f(a[1], {b: 2})\n", ""},
+        {"line comments", "f(1) // (\n", ""},
+        {"a line comment ends at its line", "// (\n)", "<stdin>:2:1: ')' with nothing open\n"},
+        {"a line comment ends at a carriage return", "// (\r)", "<stdin>:1:6: ')' with nothing open\n"},
+        {"a line comment ends at U+2028", "// (\xe2\x80\xa8)", "<stdin>:1:8: ')' with nothing open\n"},
+        {"block comments", "/* ( */ f(/*]*/)\n", ""},
+        {"a block comment ends at its first */", "/* /* */ )", "<stdin>:1:10: ')' with nothing open\n"},
+        {"/*/ opens a block comment only", "/*/ ( */", ""},
+        {"a #! line", "#!/usr/bin/env node (\nf()", ""},
+        {"a # elsewhere is a name's", "x = #a (", "<stdin>:1:8: '(' is never closed\n"},
+        {"strings of both quotes", "x = '(' + \"[\" + '\\'('\n", ""},
+        {"an escaped backslash ends nothing", "x = '\\\\' + (\n", "<stdin>:1:12: '(' is never closed\n"},
+        {"a string left open ends at its line", "x = '(\ny = )\n", "<stdin>:2:5: ')' with nothing open\n"},
+        {"a backslash continues a string over CR LF", "x = '\\\r\n(' + )", "<stdin>:2:6: ')' with nothing open\n"},
+        {"templates", "x = `(${a[1]}[`\n", ""},
+        {"a template's ${ is a brace", "`${ ]`", "<stdin>:1:5: ']' does not close '{' opened at 1:3\n"},
+        {"templates nested in substitutions", "`a${ `b${ f(`c${ {} }`) }` }d(`", ""},
+        {"an escaped ${ is text", "`\\${ (`", ""},
+        {"a lone $ or { is text", "`$ { } $`", ""},
+        {"a '}' in a substitution's string", "`x${ '}' }y` ]", "<stdin>:1:14: ']' with nothing open\n"},
+        {"a regular expression", "x = /[(]/.test(y)\n", ""},
+        {"a regular expression's class holds its '/'", "x = /[/(]/ + (", "<stdin>:1:14: '(' is never closed\n"},
+        {"an escaped '/'", "x = /\\/(/", ""},
+        {"a regular expression left open ends at its line", "x = /(\n)", "<stdin>:2:1: ')' with nothing open\n"},
+        {"a / b / c divides", "x = a / b / c; (", "<stdin>:1:16: '(' is never closed\n"},
+        {"a division before a bracket", "f(a / (b)) / (c)", ""},
+        {"return /re/", "return /[(]/", ""},
+        {"if (x) /re/", "if (x) /re(/.test(y)", ""},
+        {"a call's ) divides", "f(x) /re(/.test(y)", "<stdin>:1:9: '(' is never closed\n"},
+        {"x++ / 2 divides", "x++ / 2 + (", "<stdin>:1:11: '(' is never closed\n"},
+        {"= ++/re/ begins one", "x = ++/(/.lastIndex", ""},
+        {"a block's } before /re/", "if (a) {}\n/(/.test(b)", ""},
+        {"an object's } divides", "x = {} /(/", "<stdin>:1:9: '(' is never closed\n"},
+        {"a label's block", "a: {} /(/", ""},
+        {"a case's block", "switch (a) { case 1: {} /(/ }", ""},
+        {"an object in an object", "x = {a: {} /(/ 1}", "<stdin>:1:13: '(' is never closed\n"},
+        {"return before a line break", "return\n{}\n/(/", ""},
+        {"a keyword as a property divides", "x.return /(/", "<stdin>:1:11: '(' is never closed\n"},
+        {"a keyword after ?. divides", "x?.typeof /(/", "<stdin>:1:12: '(' is never closed\n"},
+        {"a keyword after a spread", "[...typeof /(/]", ""},
+        {"a keyword after a number's dot", "1. in /(/", ""},
+        {"a keyword in a number", "1.in /(/", "<stdin>:1:7: '(' is never closed\n"},
+        {"of after a value", "for (x of /(/) {}", ""},
+        {"of as a name", "of /(/", "<stdin>:1:5: '(' is never closed\n"},
+        {"a name's escape takes the byte after it", "a\\(", ""},
+        {"a number's backslash does not", "1\\(", "<stdin>:1:3: '(' is never closed\n"},
+        {"nor do a regular expression's flags", "/x/g\\(", "<stdin>:1:6: '(' is never closed\n"},
+        {"a space beyond ASCII parts tokens", "x = a\xc2\xa0in /(/", ""},
+        {"a character beyond ASCII is a name's", "x = a\xe2\x82\xacin /(/", "<stdin>:1:13: '(' is never closed\n"},
+        {"wrong family", "f(a]\n", "<stdin>:1:4: ']' does not close '(' opened at 1:2\n"},
+        {"the first byte opens a string", "'(' + ')'", ""},
+        {"a string to the end of the file", "x = '(", ""},
+        {"a template to the end of the file", "x = `(", ""},
+    };
+    for (const row &r : rows) {
+        for (const vector_isa isa : available_vector_isas()) {
+            for (const std::size_t buffer_size : buffer_sizes) {
+                SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
+                EXPECT_EQ(lint_report<js_lexer>(r.text, buffer_size, isa), r.place);
+            }
+        }
+        // The same text far from the start of a block, and after enough
+        // blanks to fill the look-back many times over; a "#!" line is one
+        // at the start alone.
+        const std::string padded = std::string(61, ' ') + r.text;
+        const std::string far = "\n" + std::string(1000, ' ') + r.text;
+        if (r.place.empty() && !r.text.starts_with("#!")) {
+            EXPECT_EQ(lint_report<js_lexer>(padded, 0, best_vector_isa()), "") << r.what << ", shifted";
+            EXPECT_EQ(lint_report<js_lexer>(far, 1, best_vector_isa()), "") << r.what << ", after blanks";
+        }
+    }
+}
+
+// The token before a '/' read back over blanks of any length, whatever the
+// size of the buffer: "return" is seen past them, and so is a name.
+TEST(Languages, JavaScriptLooksBackPastAnyRunOfBlanks)
+{
+    for (const std::size_t blanks : {std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{1000}}) {
+        for (const std::size_t buffer_size : buffer_sizes) {
+            SCOPED_TRACE(testing::Message() << blanks << " blanks, buffer " << buffer_size);
+            const std::string gap(blanks, ' ');
+            EXPECT_EQ(lint_report<js_lexer>("return" + gap + "/(/", buffer_size, best_vector_isa()), "");
+            EXPECT_EQ(lint_report<js_lexer>("x = y" + gap + "/(/", buffer_size, best_vector_isa()),
+                      "<stdin>:1:" + std::to_string(blanks + 7) + ": '(' is never closed\n");
         }
     }
 }

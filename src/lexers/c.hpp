@@ -229,7 +229,7 @@ class c_lexer {
     // Enough for the longest thing looked back at: a raw string's prefix, a
     // CSS function's name, or the number before a digit separator (a longer
     // number is read from its last 63 bytes).
-    static constexpr std::size_t look_back = 64;
+    static constexpr std::size_t recent_bytes = 64;
 
     explicit c_lexer(c_dialect dialect = c_dialect::c)
         : r_(c_lexer_detail::rules_of(dialect)),
@@ -514,10 +514,10 @@ class c_lexer {
     {
         using c_lexer_detail::is_digit;
         using kind = c_lexer_detail::token_before::kind;
-        std::array<char, look_back> taken{};
+        std::array<char, recent_bytes> taken{};
         const std::uint64_t gap = reader.offset() - 1 - stopped_at_;
-        const std::size_t n = reader.look_back(taken.data(), gap + 1 > look_back ? look_back : gap + 1) - 1;
-        std::array<int, look_back> bytes{};
+        const std::size_t n = reader.recent(taken.data(), gap + 1 > recent_bytes ? recent_bytes : gap + 1) - 1;
+        std::array<int, recent_bytes> bytes{};
         for (std::size_t i = 0; i < n; ++i) {
             bytes[i] = static_cast<unsigned char>(taken[i]);
         }

@@ -7,6 +7,7 @@
 #include "open_kinds.hpp"
 
 #include <cstdio>
+#include <utility>
 
 // One difference from parencheck-where: a linter has nothing to wait for
 // after a fault, so it takes no value past it, and an endless or held-open
@@ -16,11 +17,17 @@ inline constexpr program lint_rules{.name = "parencheck-lint", .reports_place = 
 // Checks one stream. open serves file after file: it is left empty, with
 // its room kept, so that memory stays bounded by the deepest file's nesting.
 template <typename Lexer = text_lexer>
-scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa = best_vector_isa(), const Lexer &lexer = {})
+scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer)
 {
-    const scan_result result = scan_with<lint_rules, Lexer>(in, open, isa, lexer);
+    const scan_result result = scan_with<lint_rules>(in, open, isa, std::move(lexer));
     open.clear();
     return result;
+}
+
+template <typename Lexer = text_lexer>
+scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa = best_vector_isa())
+{
+    return lint_scan(in, open, isa, Lexer{});
 }
 
 #endif

@@ -17,6 +17,7 @@ enum class language_id {
     text,   // every bracket byte counts
     c,      // the C family: not inside comments and literals, directives apart
     python, // not inside comments and strings
+    js,     // not inside comments, strings, regular expressions and templates' text
 };
 
 // Room for the longest list of one language; unused places stay empty.
@@ -48,6 +49,7 @@ constexpr auto c_extensions = [] {
 }();
 
 inline constexpr std::string_view python_extensions[] = {".py", ".pyw", ".pyi"};
+inline constexpr std::string_view js_extensions[] = {".js", ".mjs", ".cjs", ".jsx", ".ts", ".mts", ".cts", ".tsx"};
 
 } // namespace languages_detail
 
@@ -66,6 +68,13 @@ inline constexpr std::array languages{
              languages_detail::python_extensions,
              {"python"},
              {"python"}},
+    language{language_id::js,
+             "js",
+             "JavaScript, TypeScript: not in comments, strings, regular expressions\n"
+             "and templates' text",
+             languages_detail::js_extensions,
+             {"node", "nodejs"},
+             {"js", "javascript", "typescript"}},
 };
 
 namespace languages_detail {

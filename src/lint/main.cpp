@@ -6,6 +6,7 @@
 // report that could not be written. Trouble wins over a fault, and one file
 // in trouble stops nothing: the others are still checked.
 #include "lexers/c.hpp"
+#include "lexers/js.hpp"
 #include "lexers/python.hpp"
 #include "lexers/text.hpp"
 #include "lint/check.hpp"
@@ -93,6 +94,8 @@ struct run {
             // A name the family does not know is read as C++, whose
             // lexical rules hold for C's and Objective-C's files too.
             return lint_scan<c_lexer>(in, open, best_vector_isa(), c_lexer(c_dialect_of(path).value_or(c_dialect::cpp)));
+        case language_id::js:
+            return lint_scan<js_lexer>(in, open);
         case language_id::text:
             break;
         }

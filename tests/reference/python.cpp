@@ -239,3 +239,44 @@ std::vector<ref_bracket> python_brackets(std::string_view text)
 {
     return lexer(text).run();
 }
+
+std::vector<ref_bracket> python_brackets_as_linter(std::string_view text)
+{
+    std::vector<ref_bracket> brackets;
+    std::size_t p = 0;
+    const auto at = [text](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
+    while (p < text.size()) {
+        const char c = text[p];
+        if (c == '#') {
+            const std::size_t newline = text.find('\n', p);
+            p = newline == npos ? text.size() : newline + 1;
+        } else if (is_quote(c)) {
+            const bool triple = at(p + 1) == c && at(p + 2) == c;
+            if (!triple && at(p + 1) == c) {
+                p += 2; // empty
+                continue;
+            }
+            p += triple ? 3 : 1;
+            while (p < text.size()) {
+                const char s = text[p];
+                if (s == '\\') {
+                    p += 2; // whatever it escapes, a newline too
+                } else if (s == '\n' && !triple) {
+                    ++p;
+                    break;
+                } else if (s == c && (!triple || (at(p + 1) == c && at(p + 2) == c))) {
+                    p += triple ? 3 : 1;
+                    break;
+                } else {
+                    ++p;
+                }
+            }
+        } else {
+            if (c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}') {
+                brackets.push_back({p, c});
+            }
+            ++p;
+        }
+    }
+    return brackets;
+}

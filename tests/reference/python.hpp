@@ -14,4 +14,11 @@
 // '\r' ends no line, only a comment that follows code on its line.
 std::vector<ref_bracket> python_brackets(std::string_view text);
 
+// The same as the linter reads them, which parts from tokenize only on what
+// Python rejects: a string in single quotes ends at its line's end if
+// nothing closes it first, where tokenize makes its quote a stray token and
+// reads the rest of the line as code, and a '\r' is a byte like any other.
+// The linter's lexer is fuzzed against this one.
+std::vector<ref_bracket> python_brackets_as_linter(std::string_view text);
+
 #endif

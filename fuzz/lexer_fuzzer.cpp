@@ -1,0 +1,168 @@
+// Fuzz target: the linter's lexer of each language against the reference
+// lexer written apart for it (tests/reference/). The first byte picks the
+// language, the rest is the text; the linter's scan with that lexer, over
+// each way of searching plain bytes, with the stream's own buffer and with
+// buffers so small that they are refilled inside tokens, must report the
+// same first fault as the reference, in the same words and places.
+// PARENCHECK_FUZZ_LANGUAGE, naming one of them, gives it every input.
+#include "lexers/c.hpp"
+#include "lexers/js.hpp"
+#include "lexers/python.hpp"
+#include "lint/check.hpp"
+#include "reference.hpp"
+#include "reference/c.hpp"
+#include "reference/js.hpp"
+#include "reference/python.hpp"
+#include "scan_support.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+template <typename Lexer> scan_result lint_scan_as(std::FILE *in, vector_isa isa)
+{
+    static kind_array open;
+    return lint_scan<Lexer>(in, open, isa);
+}
+
+template <c_dialect D> scan_result lint_scan_c(std::FILE *in, vector_isa isa)
+{
+    static kind_array open;
+    return lint_scan<c_lexer>(in, open, isa, c_lexer(D));
+}
+
+// The first fault of brackets that all join one nesting.
+template <std::vector<ref_bracket> (*Brackets)(std::string_view)> ref_fault nesting_of(std::string_view text)
+{
+    return ref_first_fault(text, Brackets(text));
+}
+
+template <c_dialect D> ref_fault c_fault(std::string_view text)
+{
+    return c_first_fault(text, D);
+}
+
+struct language_under_test {
+    const char *name;
+    scan_result (*scan)(std::FILE *, vector_isa);
+    ref_fault (*reference)(std::string_view);
+};
+
+template <c_dialect D> constexpr language_under_test c_family(const char *name)
+{
+    return {name, lint_scan_c<D>, c_fault<D>};
+}
+
+// A language a line; a dialect of a language is a line of its own.
+const language_under_test languages[] = {
+    {"python", lint_scan_as<python_lexer>, nesting_of<python_brackets_as_linter>},
+    {"js", lint_scan_as<js_lexer>, nesting_of<js_brackets>},
+    c_family<c_dialect::c>("c"),
+    c_family<c_dialect::cpp>("cpp"),
+    c_family<c_dialect::objc>("objc"),
+    c_family<c_dialect::objcpp>("objcpp"),
+    c_family<c_dialect::cuda>("cuda"),
+    c_family<c_dialect::java>("java"),
+    c_family<c_dialect::csharp>("csharp"),
+    c_family<c_dialect::go>("go"),
+    c_family<c_dialect::kotlin>("kotlin"),
+    c_family<c_dialect::swift>("swift"),
+    c_family<c_dialect::scala>("scala"),
+    c_family<c_dialect::dart>("dart"),
+    c_family<c_dialect::css>("css"),
+    c_family<c_dialect::json>("json"),
+    c_family<c_dialect::jsonc>("jsonc"),
+};
+
+// The linter's fault in the reference's terms, so that both are told in the
+// same words.
+ref_fault as_reference(const fault_report &fault)
+{
+    const auto place_of = [](place p) {
+        return ref_place{static_cast<std::size_t>(p.line), static_cast<std::size_t>(p.column)};
+    };
+    ref_fault_kind kind = ref_fault_kind::none;
+    switch (fault.kind) {
+    case fault_kind::nothing_open:
+        kind = ref_fault_kind::nothing_open;
+        break;
+    case fault_kind::wrong_family:
+        kind = ref_fault_kind::wrong_family;
+        break;
+    case fault_kind::left_open:
+        kind = ref_fault_kind::left_open;
+        break;
+    case fault_kind::none:
+        return {};
+    }
+    return {kind, static_cast<char>(fault.bracket), place_of(fault.at), static_cast<char>(fault.opener),
+            place_of(fault.opened_at)};
+}
+
+// The linter's report of the text, or why there is none.
+std::string linter_report(const language_under_test &language, std::string_view text, std::size_t buffer_size,
+                          vector_isa isa)
+{
+    static char empty[1];
+    void *data = text.empty() ? empty : const_cast<char *>(text.data());
+    std::FILE *in = fmemopen(data, text.size(), "r");
+    std::vector<char> buffer(buffer_size);
+    if (in == nullptr || (buffer_size != 0 && std::setvbuf(in, buffer.data(), _IOFBF, buffer_size) != 0)) {
+        std::perror("fmemopen");
+        std::abort();
+    }
+    const scan_result result = language.scan(in, isa);
+    std::fclose(in);
+    switch (result.status) {
+    case scan_status::good:
+        return result.fault.kind == fault_kind::none ? "" : "good, with a fault\n";
+    case scan_status::bad:
+        return ref_report("<stdin>", as_reference(result.fault));
+    case scan_status::read_error:
+        return "read error\n";
+    case scan_status::out_of_memory:
+        break;
+    }
+    return "out of memory\n";
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0) {
+        return 0;
+    }
+    // PARENCHECK_FUZZ_LANGUAGE=js, say, gives every input to one language,
+    // so that a run spends its time on it alone.
+    static const language_under_test *const only = [] {
+        const char *name = std::getenv("PARENCHECK_FUZZ_LANGUAGE");
+        for (const language_under_test &l : languages) {
+            if (name != nullptr && std::string_view(name) == l.name) {
+                return &l;
+            }
+        }
+        return static_cast<const language_under_test *>(nullptr);
+    }();
+    const language_under_test &language = only != nullptr ? *only : languages[data[0] % std::size(languages)];
+    const std::string_view text(reinterpret_cast<const char *>(data) + 1, size - 1);
+    const std::string want = ref_report("<stdin>", language.reference(text));
+    static const std::vector<vector_isa> isas = available_vector_isas();
+    for (const vector_isa isa : isas) {
+        for (const std::size_t buffer_size : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{67}}) {
+            const std::string got = linter_report(language, text, buffer_size, isa);
+            if (got != want) {
+                std::fprintf(stderr, "%s (%s) on %zu bytes, buffer %zu:\n  linter:    %s  reference: %s", language.name,
+                             name_of(isa), text.size(), buffer_size, got.empty() ? "good\n" : got.c_str(),
+                             want.empty() ? "good\n" : want.c_str());
+                std::abort();
+            }
+        }
+    }
+    return 0;
+}
