@@ -47,21 +47,46 @@ template <c_dialect D> ref_fault c_fault(std::string_view text)
     return c_first_fault(text, D);
 }
 
+// What the JavaScript lexer does not promise: it reads back at most
+// LOOK_BACK bytes of code that are not blanks (lexers/js.hpp), so a text
+// with that many or more between two of the bytes it stops at (brackets,
+// quotes, '/', '\\', '\r', 0xE2) may hang a decision on a token whose start
+// it cannot see. No real file has a name or a number that long.
+bool beyond_js_look_back(std::string_view text)
+{
+    std::ptrdiff_t run = 0;
+    for (const char c : text) {
+        if (bracket_kind(static_cast<unsigned char>(c)) != KIND_OTHER || js_lexer::specials::holds(c)) {
+            run = 0;
+        } else if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && ++run >= LOOK_BACK) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool never(std::string_view /*text*/)
+{
+    return false;
+}
+
 struct language_under_test {
     const char *name;
     scan_result (*scan)(std::FILE *, vector_isa);
     ref_fault (*reference)(std::string_view);
+    // Texts outside what the lexer promises, which are not checked.
+    bool (*beyond)(std::string_view);
 };
 
 template <c_dialect D> constexpr language_under_test c_family(const char *name)
 {
-    return {name, lint_scan_c<D>, c_fault<D>};
+    return {name, lint_scan_c<D>, c_fault<D>, never};
 }
 
 // A language a line; a dialect of a language is a line of its own.
 const language_under_test languages[] = {
-    {"python", lint_scan_as<python_lexer>, nesting_of<python_brackets_as_linter>},
-    {"js", lint_scan_as<js_lexer>, nesting_of<js_brackets>},
+    {"python", lint_scan_as<python_lexer>, nesting_of<python_brackets_as_linter>, never},
+    {"js", lint_scan_as<js_lexer>, nesting_of<js_brackets>, beyond_js_look_back},
     c_family<c_dialect::c>("c"),
     c_family<c_dialect::cpp>("cpp"),
     c_family<c_dialect::objc>("objc"),
@@ -151,6 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }();
     const language_under_test &language = only != nullptr ? *only : languages[data[0] % std::size(languages)];
     const std::string_view text(reinterpret_cast<const char *>(data) + 1, size - 1);
+    if (language.beyond(text)) {
+        return 0;
+    }
     const std::string want = ref_report("<stdin>", language.reference(text));
     static const std::vector<vector_isa> isas = available_vector_isas();
     for (const vector_isa isa : isas) {

@@ -200,8 +200,7 @@ struct token_before {
 
     [[nodiscard]] bool is(std::string_view name) const
     {
-        return what == kind::name && whole && length == name.size() &&
-               std::string_view(last.data(), length) == name;
+        return what == kind::name && whole && length == name.size() && std::string_view(last.data(), length) == name;
     }
     // The same, whatever the case of its letters (CSS's functions).
     [[nodiscard]] bool is_folded(std::string_view name) const
@@ -227,13 +226,15 @@ class c_lexer {
     static constexpr bool knows_language = true;
     static constexpr bool has_directives = true;
     // Enough for the longest thing looked back at: a raw string's prefix, a
-    // CSS function's name, or the number before a digit separator (a longer
-    // number is read from its last 63 bytes).
-    static constexpr std::size_t recent_bytes = 64;
+    // CSS function's name, or the number before a digit separator. A run of
+    // LONG_RUN bytes or more that names and numbers are made of is taken for
+    // a name whose start is out of reach: no real number is that long.
+    static constexpr std::size_t LONG_RUN = 64;
+    static constexpr std::size_t recent_bytes = LONG_RUN + 1;
 
     explicit c_lexer(c_dialect dialect = c_dialect::c)
-        : r_(c_lexer_detail::rules_of(dialect)),
-          code_marks_(BRACKETS | SPECIALS | (r_.preprocessor ? NEWLINES : 0U)), line_start_(r_.preprocessor)
+        : r_(c_lexer_detail::rules_of(dialect)), code_marks_(BRACKETS | SPECIALS | (r_.preprocessor ? NEWLINES : 0U)),
+          line_start_(r_.preprocessor)
     {
     }
 
@@ -521,23 +522,21 @@ class c_lexer {
         for (std::size_t i = 0; i < n; ++i) {
             bytes[i] = static_cast<unsigned char>(taken[i]);
         }
+        std::size_t run = 0;
+        while (run < n && (is_name_part(bytes[n - run - 1]) || bytes[n - run - 1] == '.' || bytes[n - run - 1] == '+' ||
+                           bytes[n - run - 1] == '-')) {
+            ++run;
+        }
+        if (run >= LONG_RUN) {
+            return {kind::name, {}, 0, false};
+        }
         // Where a token is known to begin: the last stop, when it is in
         // reach, else past the last byte that no name or number holds.
         std::size_t from = 0;
         bool in_number = stopped_in_number_;
-        const bool reaches_stop = n == gap;
-        if (!reaches_stop) {
+        if (n != gap) {
             in_number = false;
-            std::size_t p = n;
-            while (p > 0 && (is_name_part(bytes[p - 1]) || bytes[p - 1] == '.' || bytes[p - 1] == '+' ||
-                             bytes[p - 1] == '-')) {
-                --p;
-            }
-            if (p == 0) {
-                // Longer than the look-back: a name for all that matters.
-                return {kind::name, {}, 0, false};
-            }
-            from = p;
+            from = n - run;
         }
         c_lexer_detail::token_before t;
         std::size_t start = from;
@@ -548,8 +547,8 @@ class c_lexer {
                 const int prior = p > 0 ? bytes[p - 1] : 0;
                 const bool sign =
                     (c == '+' || c == '-') && (prior == 'e' || prior == 'E' || prior == 'p' || prior == 'P');
-                if (c_lexer_detail::is_letter(c) || is_digit(c) || c == '_' || c == '.' ||
-                    c_lexer_detail::is_high(c) || sign) {
+                if (c_lexer_detail::is_letter(c) || is_digit(c) || c == '_' || c == '.' || c_lexer_detail::is_high(c) ||
+                    sign) {
                     continue;
                 }
             } else if (now == kind::name && is_name_part(c)) {
@@ -582,8 +581,7 @@ class c_lexer {
     {
         if (r_.cpp_literals || r_.dart_strings) {
             const c_lexer_detail::token_before t = before(reader);
-            if (r_.cpp_literals &&
-                (t.is("R") || t.is("u8R") || t.is("uR") || t.is("UR") || t.is("LR"))) {
+            if (r_.cpp_literals && (t.is("R") || t.is("u8R") || t.is("uR") || t.is("UR") || t.is("LR"))) {
                 raw_string(reader);
                 return;
             }
@@ -601,8 +599,8 @@ class c_lexer {
     {
         int run = 1;
         const bool long_run = r_.csharp_strings && quote == '"' && escapes;
-        const bool triples = escapes ? r_.triple != c_lexer_detail::triple_rule::none && (quote == '"' || r_.dart_strings)
-                                     : true;
+        const bool triples =
+            escapes ? r_.triple != c_lexer_detail::triple_rule::none && (quote == '"' || r_.dart_strings) : true;
         while (reader.peek() == quote && (long_run || run < 3)) {
             reader.next_value();
             ++run;

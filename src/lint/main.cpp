@@ -93,7 +93,8 @@ struct run {
         case language_id::c:
             // A name the family does not know is read as C++, whose
             // lexical rules hold for C's and Objective-C's files too.
-            return lint_scan<c_lexer>(in, open, best_vector_isa(), c_lexer(c_dialect_of(path).value_or(c_dialect::cpp)));
+            return lint_scan<c_lexer>(in, open, best_vector_isa(),
+                                      c_lexer(c_dialect_of(path).value_or(c_dialect::cpp)));
         case language_id::js:
             return lint_scan<js_lexer>(in, open);
         case language_id::text:

@@ -17,7 +17,11 @@
 // a multi-line comment before a '#' leaves the '#' first on its line. Two
 // departures from clang, where no real file goes: a splice ends a name or a
 // number (so a raw string's prefix, a digit separator or a directive's name
-// is never split by one), and a quote ends a raw string's delimiter.
+// is never split by one), and a quote ends a raw string's delimiter. And the
+// linter looks back at most 64 bytes from a quote or a CSS parenthesis: a
+// run of 64 bytes or more that names and numbers are made of (with '.', '+'
+// and '-') is a name to it, whose prefix or separator it never sees. No real
+// number or prefixed name is that long.
 // Digraphs are not brackets and '%:' opens no directive: the linter checks
 // the bracket bytes.
 //
@@ -502,6 +506,22 @@ class lexer {
         return p > 0 && p < s_.size() && at_[p] != at_[p - 1] + 1;
     }
 
+    // Whether 64 bytes or more of names, numbers, '.', '+' and '-' come right
+    // before p, no splice among them: too far back for the linter to see
+    // where they begin.
+    [[nodiscard]] bool long_run_before(std::size_t p) const
+    {
+        std::size_t run = 0;
+        while (p > run && run < 64 && !spliced_before(p - run)) {
+            const char c = s_[p - run - 1];
+            if (!is_word_part(c) && c != '.' && c != '+' && c != '-') {
+                break;
+            }
+            ++run;
+        }
+        return run >= 64;
+    }
+
     void lex_word(bool first)
     {
         const std::size_t start = i_;
@@ -509,7 +529,7 @@ class lexer {
             ++i_;
         } while (i_ < s_.size() && is_word_part(s_[i_]) && !spliced_before(i_));
         std::string word = s_.substr(start, i_ - start);
-        const char next = spliced_before(i_) ? '\0' : char_at(i_);
+        const char next = spliced_before(i_) || long_run_before(i_) ? '\0' : char_at(i_);
         emit(c_token::kind::word, start, first, word);
         if (t_.cpp_literals && next == '"' &&
             (word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR")) {
@@ -545,7 +565,7 @@ class lexer {
                 (c == '+' || c == '-') && (before == 'e' || before == 'E' || before == 'p' || before == 'P');
             if (is_letter(c) || is_digit(c) || c == '_' || c == '.' || is_high(c) || sign) {
                 ++i_;
-            } else if (c == '\'' && t_.cpp_literals && !spliced_before(i_ + 1) &&
+            } else if (c == '\'' && t_.cpp_literals && !spliced_before(i_ + 1) && !long_run_before(i_) &&
                        (is_letter(char_at(i_ + 1)) || is_digit(char_at(i_ + 1)) || char_at(i_ + 1) == '_')) {
                 i_ += 2;
             } else {

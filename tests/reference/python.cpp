@@ -244,7 +244,9 @@ std::vector<ref_bracket> python_brackets_as_linter(std::string_view text)
 {
     std::vector<ref_bracket> brackets;
     std::size_t p = 0;
-    const auto at = [text](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
+    const auto at = [text](std::size_t i) {
+        return i < text.size() ? text[i] : '\0';
+    };
     while (p < text.size()) {
         const char c = text[p];
         if (c == '#') {
