@@ -88,6 +88,26 @@ template <typename Lexer> constexpr bool has_directives()
     return false;
 }
 
+enum class preprocessor_step {
+    not_its,       // a bracket for the scan
+    taken,         // an event, acted on, or a closing bracket that closes nothing in a directive
+    out_of_memory, // an event that found no memory to save a nesting
+};
+
+// What the preprocessor's part makes of a value a lexer with directives
+// returned.
+template <typename Kinds, typename Places>
+preprocessor_step for_preprocessor(int c, conditional_nestings &nestings, Kinds &open, Places &places)
+{
+    if (is_preprocessor_event(c)) {
+        return nestings.take(c, open, places) ? preprocessor_step::taken : preprocessor_step::out_of_memory;
+    }
+    if (is_closing(static_cast<unsigned char>(c)) != 0 && nestings.closes_nothing(open)) {
+        return preprocessor_step::taken;
+    }
+    return preprocessor_step::not_its;
+}
+
 // The nestings of conditionals, kept from one file to the next.
 inline conditional_nestings &nestings_kept()
 {
@@ -103,6 +123,37 @@ template <typename Lexer> bool lexer_ran_out_of_memory(const Lexer &lexer)
         return lexer.out_of_memory();
     }
     return false;
+}
+
+enum class value_step {
+    go_on,
+    fault,
+    out_of_memory,
+};
+
+// One value the scan reads: an opening bracket is pushed, a closing one
+// pops, and the preprocessor's part takes what is its own.
+template <const program &P, typename Lexer, typename Kinds, typename Places>
+value_step take_value(int c, Kinds &open, Places &places, const Lexer &lexer,
+                      [[maybe_unused]] conditional_nestings *nestings)
+{
+    if constexpr (has_directives<Lexer>()) {
+        const preprocessor_step step = for_preprocessor(c, *nestings, open, places);
+        if (step != preprocessor_step::not_its) {
+            return step == preprocessor_step::taken ? value_step::go_on : value_step::out_of_memory;
+        }
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    if (is_opening(byte) != 0) {
+        if (!open.push(bracket_kind(byte)) || !places.opened() || lexer_ran_out_of_memory(lexer)) {
+            return value_step::out_of_memory;
+        }
+        return value_step::go_on;
+    }
+    if (is_closing(byte) != 0) {
+        return close_bracket(byte, open, places) != 0 ? value_step::fault : value_step::go_on;
+    }
+    return P.only_brackets ? value_step::fault : value_step::go_on;
 }
 
 // The scan, its plain bytes searched with the vectors V.
@@ -138,30 +189,12 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
         empty = c == EOF;
     }
     while (c != EOF) {
-        if constexpr (has_directives<Lexer>()) {
-            if (is_preprocessor_event(c)) {
-                if (!nestings->take(c, open, places)) {
-                    return result(scan_status::out_of_memory, ENOMEM);
-                }
-                c = lexer.next_bracket(reader);
-                continue;
-            }
-            if (is_closing(static_cast<unsigned char>(c)) != 0 && nestings->closes_nothing(open)) {
-                c = lexer.next_bracket(reader);
-                continue;
-            }
+        const value_step step = take_value<P>(c, open, places, lexer, nestings);
+        if (step == value_step::out_of_memory) {
+            return result(scan_status::out_of_memory, ENOMEM);
         }
-        const auto byte = static_cast<unsigned char>(c);
-        if (is_opening(byte) != 0) {
-            if (!open.push(bracket_kind(byte)) || !places.opened() || lexer_ran_out_of_memory(lexer)) {
-                return result(scan_status::out_of_memory, ENOMEM);
-            }
-        } else if (is_closing(byte) != 0) {
-            fault = close_bracket(byte, open, places);
-        } else if constexpr (P.only_brackets) {
+        if (step == value_step::fault) {
             fault = 1;
-        }
-        if (fault != 0) {
             if constexpr (P.takes_value_past_fault) {
                 // The value past the fault: taken, never examined.
                 reader.next_value();

@@ -270,7 +270,11 @@ class c_lexer {
                 continue;
             }
             int c = 0;
-            if (in_url_) {
+            if (redo_ != NOTHING) {
+                const int again = redo_;
+                redo_ = NOTHING;
+                c = in_code(reader, again);
+            } else if (in_url_) {
                 c = in_url(reader);
             } else {
                 c = reader.next_marked(code_marks_);
@@ -509,12 +513,15 @@ class c_lexer {
         }
     }
 
+    [[nodiscard]] bool is_name_or_number_byte(int c) const
+    {
+        return is_name_part(c) || c == '.' || c == '+' || c == '-';
+    }
+
     // What the bytes passed over since the last stop end with, before the
     // byte just taken.
     template <typename Cursor> c_lexer_detail::token_before before(Cursor &reader) const
     {
-        using c_lexer_detail::is_digit;
-        using kind = c_lexer_detail::token_before::kind;
         std::array<char, recent_bytes> taken{};
         const std::uint64_t gap = reader.offset() - 1 - stopped_at_;
         const std::size_t n = reader.recent(taken.data(), gap + 1 > recent_bytes ? recent_bytes : gap + 1) - 1;
@@ -523,49 +530,44 @@ class c_lexer {
             bytes[i] = static_cast<unsigned char>(taken[i]);
         }
         std::size_t run = 0;
-        while (run < n && (is_name_part(bytes[n - run - 1]) || bytes[n - run - 1] == '.' || bytes[n - run - 1] == '+' ||
-                           bytes[n - run - 1] == '-')) {
+        while (run < n && is_name_or_number_byte(bytes[n - run - 1])) {
             ++run;
         }
         if (run >= LONG_RUN) {
-            return {kind::name, {}, 0, false};
+            return {c_lexer_detail::token_before::kind::name, {}, 0, false};
         }
-        // Where a token is known to begin: the last stop, when it is in
-        // reach, else past the last byte that no name or number holds.
-        std::size_t from = 0;
-        bool in_number = stopped_in_number_;
+        // A token is known to begin at the last stop, when it is in reach,
+        // else past the last byte that no name or number holds.
         if (n != gap) {
-            in_number = false;
-            from = n - run;
+            return last_token(bytes.data(), n - run, n, false);
         }
-        c_lexer_detail::token_before t;
+        return last_token(bytes.data(), 0, n, stopped_in_number_);
+    }
+
+    // The last token of bytes [from, n), read from from, where a token
+    // begins, or a number goes on.
+    [[nodiscard]] c_lexer_detail::token_before last_token(const int *bytes, std::size_t from, std::size_t n,
+                                                          bool in_number) const
+    {
+        using kind = c_lexer_detail::token_before::kind;
         std::size_t start = from;
         kind now = in_number ? kind::number : kind::other;
         for (std::size_t p = from; p < n; ++p) {
             const int c = bytes[p];
-            if (now == kind::number) {
-                const int prior = p > 0 ? bytes[p - 1] : 0;
-                const bool sign =
-                    (c == '+' || c == '-') && (prior == 'e' || prior == 'E' || prior == 'p' || prior == 'P');
-                if (c_lexer_detail::is_letter(c) || is_digit(c) || c == '_' || c == '.' || c_lexer_detail::is_high(c) ||
-                    sign) {
-                    continue;
-                }
-            } else if (now == kind::name && is_name_part(c)) {
+            if (now == kind::number ? goes_on_number(c, p > 0 ? bytes[p - 1] : 0)
+                                    : now == kind::name && is_name_part(c)) {
                 continue;
             }
             start = p;
-            if (is_digit(c) || (c == '.' && p + 1 < n && is_digit(bytes[p + 1]))) {
+            if (c_lexer_detail::is_digit(c) || (c == '.' && p + 1 < n && c_lexer_detail::is_digit(bytes[p + 1]))) {
                 now = kind::number;
-            } else if (is_name_start(c)) {
-                now = kind::name;
             } else {
-                now = kind::other;
+                now = is_name_start(c) ? kind::name : kind::other;
             }
         }
+        c_lexer_detail::token_before t;
         t.what = now;
         if (now == kind::name) {
-            // It begins at a stop or past a byte no name holds: whole.
             const std::size_t length = n - start;
             t.whole = length <= t.last.size();
             t.length = t.whole ? length : 0;
@@ -574,6 +576,15 @@ class c_lexer {
             }
         }
         return t;
+    }
+
+    // Whether a number goes on with c, after prior: digits, letters, dots,
+    // and the sign of an exponent.
+    static bool goes_on_number(int c, int prior)
+    {
+        const bool sign = (c == '+' || c == '-') && (prior == 'e' || prior == 'E' || prior == 'p' || prior == 'P');
+        return c_lexer_detail::is_letter(c) || c_lexer_detail::is_digit(c) || c == '_' || c == '.' ||
+               c_lexer_detail::is_high(c) || sign;
     }
 
     // A '"' taken in code.
@@ -608,9 +619,7 @@ class c_lexer {
         if (run == 2) {
             return; // empty
         }
-        if (run == 1) {
-            literal(reader, {quote, 1, escapes, 0, false, false});
-        } else if (long_run) {
+        if (long_run && run > 2) {
             // C#'s raw string: multi-line when nothing but blanks follows
             // its opening on its line.
             int c = reader.peek();
@@ -619,11 +628,12 @@ class c_lexer {
                 c = reader.peek();
             }
             literal(reader, {quote, run, false, 0, c == EOF || is_newline(c), true});
-        } else if (triples) {
+        } else if (run == 3 && triples) {
             const bool escaped = escapes && r_.triple == c_lexer_detail::triple_rule::escaped;
             literal(reader, {quote, 3, escaped, 0, true, escapes && !escaped});
         } else {
-            // Two quotes closed an empty literal, and the third opens one.
+            // One quote, or two that closed an empty literal and a third
+            // that opens one.
             literal(reader, {quote, 1, escapes, 0, false, false});
         }
     }
@@ -690,9 +700,9 @@ class c_lexer {
             reader.next_value();
             return NOTHING;
         }
-        // No literal: the byte after the quote is code.
-        stopped_at_ = reader.offset();
-        return in_code(reader, first);
+        // No literal: the byte after the quote is code, read next.
+        redo_ = first;
+        return NOTHING;
     }
 
     // Reads a literal from past its opening to past its end, or to its
@@ -961,9 +971,7 @@ class c_lexer {
             // Whatever was taken ends where the next token may begin.
             stopped_at_ = reader.offset();
             const int c = peek_joined(reader);
-            if (is_blank(c)) {
-                reader.next_value();
-            } else if (c == '\n' || c == '\r') {
+            if (is_blank(c) || c == '\n' || c == '\r') {
                 reader.next_value();
             } else if (c == '/') {
                 reader.next_value();
@@ -1146,6 +1154,9 @@ class c_lexer {
     bool at_file_start_ = true;
     bool ended_ = false;
     bool in_url_ = false;
+    // A byte taken to see whether a Scala quote opened a literal, which did
+    // not: it is code, read as if the search had stopped at it.
+    int redo_ = NOTHING;
 
     // Where the lexer last stopped, as a count of bytes taken, and whether
     // a number goes on past it (after a digit separator).

@@ -19,7 +19,7 @@ inline constexpr program lint_rules{.name = "parencheck-lint", .reports_place = 
 template <typename Lexer = text_lexer>
 scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer)
 {
-    const scan_result result = scan_with<lint_rules>(in, open, isa, std::move(lexer));
+    const scan_result result = scan_with<lint_rules>(in, open, isa, std::forward<Lexer>(lexer));
     open.clear();
     return result;
 }
