@@ -84,7 +84,7 @@ template <c_dialect D> constexpr language_under_test c_family(const char *name)
 }
 
 // A language a line; a dialect of a language is a line of its own.
-const language_under_test languages[] = {
+constexpr language_under_test languages[] = {
     {"python", lint_scan_as<python_lexer>, nesting_of<python_brackets_as_linter>, never},
     {"js", lint_scan_as<js_lexer>, nesting_of<js_brackets>, beyond_js_look_back},
     c_family<c_dialect::c>("c"),

@@ -130,22 +130,12 @@ class cursor {
             if (block_ != nullptr) {
                 leave_block();
             }
-            const buffered_bytes bytes = buffered(in_);
-            if (bytes.begin != bytes.end) {
-                const found_block found =
-                    search_blocks_with<V, Specials>(bytes.begin, bytes.end, bytes.begin, places_, marks);
-                if (found.block != bytes.end) {
-                    block_ = found.block;
-                    block_length_ = found.length;
-                    ahead_ = found.masks;
-                    continue;
-                }
-                // None in the whole buffer, whose newlines are told.
-                pass(bytes.end - bytes.begin);
+            if (search_buffer(marks)) {
+                continue;
             }
             // A refill, or the next byte where the buffer cannot be seen.
             if constexpr (LooksBack) {
-                keep(from_, bytes.end);
+                keep(from_, buffered(in_).begin);
                 from_ = nullptr;
             }
             const int c = take();
@@ -240,6 +230,27 @@ class cursor {
     }
 
   private:
+    // Searches the bytes buffered for a block that holds a byte of the
+    // marks: true when one is found, and the search stands in it; else the
+    // stream is past the whole buffer, whose newlines are told.
+    bool search_buffer(unsigned marks)
+    {
+        const buffered_bytes bytes = buffered(in_);
+        // A stream that has read nothing yet has no buffer at all.
+        if (bytes.begin == nullptr || bytes.begin == bytes.end) {
+            return false;
+        }
+        const found_block found = search_blocks_with<V, Specials>(bytes.begin, bytes.end, bytes.begin, places_, marks);
+        if (found.block != bytes.end) {
+            block_ = found.block;
+            block_length_ = found.length;
+            ahead_ = found.masks;
+            return true;
+        }
+        pass(bytes.end - bytes.begin);
+        return false;
+    }
+
     static constexpr bool is_marked(int c, unsigned marks)
     {
         return ((marks & BRACKETS) != 0 && bracket_kind(static_cast<unsigned char>(c)) != KIND_OTHER) ||

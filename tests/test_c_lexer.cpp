@@ -106,7 +106,7 @@ constexpr std::string_view pieces[] = {
     "\\\n",
     "\\ \n",
     "\\\r\n",
-    "\"\"\"",
+    R"(""")",
     "'''",
     "@\"",
     "#\"",
@@ -117,7 +117,7 @@ constexpr std::string_view pieces[] = {
     ")d\"",
     "1'000",
     "'\\''",
-    "\"\\\"\"",
+    R"("\"")",
     "#if 0\n",
     "#if 0",
     "#if 1\n",
@@ -228,7 +228,8 @@ TEST(CLexer, CountsNoBracketInCommentsOrLiteralsOfItsDialect)
 
 TEST(CLexer, AgreesWithTheReferenceOnRandomTexts)
 {
-    std::mt19937 random(20261212);
+    // A fixed seed: a disagreement must come back on the next run to be mended.
+    std::mt19937 random(20261212); // NOLINT(cert-msc32-c,cert-msc51-cpp)
     const std::size_t buffer_sizes[] = {0, 1, 2, 7, 67};
     for (const c_dialect dialect : all_dialects) {
         for (int round = 0; round < 4000; ++round) {

@@ -240,39 +240,50 @@ std::vector<ref_bracket> python_brackets(std::string_view text)
     return lexer(text).run();
 }
 
+namespace {
+
+// Where the string whose opening quote is at p ends, as the linter reads
+// it: past its closing quotes, past the newline that ends an unclosed one in
+// single quotes, or at the text's end.
+std::size_t linter_string_end(std::string_view text, std::size_t p)
+{
+    const char q = text[p];
+    const auto at = [text](std::size_t i) {
+        return i < text.size() ? text[i] : '\0';
+    };
+    const bool triple = at(p + 1) == q && at(p + 2) == q;
+    if (!triple && at(p + 1) == q) {
+        return p + 2; // empty
+    }
+    p += triple ? 3 : 1;
+    while (p < text.size()) {
+        const char c = text[p];
+        if (c == '\\') {
+            p += 2; // whatever it escapes, a newline too
+        } else if (!triple && (c == '\n' || c == q)) {
+            return p + 1;
+        } else if (c == q && at(p + 1) == q && at(p + 2) == q) {
+            return p + 3;
+        } else {
+            ++p;
+        }
+    }
+    return text.size();
+}
+
+} // namespace
+
 std::vector<ref_bracket> python_brackets_as_linter(std::string_view text)
 {
     std::vector<ref_bracket> brackets;
     std::size_t p = 0;
-    const auto at = [text](std::size_t i) {
-        return i < text.size() ? text[i] : '\0';
-    };
     while (p < text.size()) {
         const char c = text[p];
         if (c == '#') {
             const std::size_t newline = text.find('\n', p);
             p = newline == npos ? text.size() : newline + 1;
         } else if (is_quote(c)) {
-            const bool triple = at(p + 1) == c && at(p + 2) == c;
-            if (!triple && at(p + 1) == c) {
-                p += 2; // empty
-                continue;
-            }
-            p += triple ? 3 : 1;
-            while (p < text.size()) {
-                const char s = text[p];
-                if (s == '\\') {
-                    p += 2; // whatever it escapes, a newline too
-                } else if (s == '\n' && !triple) {
-                    ++p;
-                    break;
-                } else if (s == c && (!triple || (at(p + 1) == c && at(p + 2) == c))) {
-                    p += triple ? 3 : 1;
-                    break;
-                } else {
-                    ++p;
-                }
-            }
+            p = linter_string_end(text, p);
         } else {
             if (c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}') {
                 brackets.push_back({p, c});
