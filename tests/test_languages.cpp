@@ -52,6 +52,7 @@ TEST(Languages, AFileIsPickedByItsNameThenItsFirstLines)
         {"/usr/include/c++/12/vector", "", nullptr, "c"},
         {"/usr/include/c++/12/notes.txt", "", nullptr, "text"},
         {"vector", "// -*- C++ -*-\n", nullptr, "c"},
+        {"nsThing", "/* -*- Mode: C++; tab-width: 8 -*- */\n", nullptr, "c"},
         {"a.c", "", "python", "python"},
         {".c", "", nullptr, "text"},
         {"a.js", "", nullptr, "js"},

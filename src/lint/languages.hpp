@@ -57,8 +57,9 @@ inline constexpr std::array languages{
     language{language_id::text, "text", "every bracket byte counts (any other file)", {}, {}, {}},
     language{language_id::c,
              "c",
-             "C, C++, Objective-C, CUDA, Java, C#, Go, Kotlin, Swift, Scala, Dart, CSS, JSON:\n"
-             "not in comments and literals; each directive apart, each #if branch from its #if",
+             "the C family (C, C++, Objective-C, CUDA, Java, C#, Go, Kotlin,\n"
+             "Swift, Scala, Dart, CSS, JSON): not in comments and literals;\n"
+             "each directive apart, each #if branch from its #if",
              languages_detail::c_extensions,
              {},
              {"c", "c++", "cpp", "objc"}},
@@ -178,7 +179,12 @@ constexpr std::string_view mode_named(std::string_view line)
     };
     if (const std::size_t emacs = line.find("-*-"); emacs != std::string_view::npos) {
         std::size_t at = line.find_first_not_of(" \t", emacs + 3);
-        if (const std::size_t mode = line.find("mode:", emacs); mode != std::string_view::npos) {
+        // "Mode:" as often as "mode:", in Mozilla's sources for one.
+        std::size_t mode = line.find("mode:", emacs);
+        if (mode == std::string_view::npos) {
+            mode = line.find("Mode:", emacs);
+        }
+        if (mode != std::string_view::npos) {
             at = line.find_first_not_of(" \t", mode + 5);
         }
         if (at != std::string_view::npos) {

@@ -69,6 +69,44 @@ template <typename Entry, std::size_t N> void print_choices(const char *heading,
     }
 }
 
+// Words on lines indented under a choice's summary, none past column 79.
+class indented_words {
+  public:
+    indented_words()
+    {
+        std::printf("%10s", "");
+    }
+    indented_words(const indented_words &) = delete;
+    indented_words &operator=(const indented_words &) = delete;
+    indented_words(indented_words &&) = delete;
+    indented_words &operator=(indented_words &&) = delete;
+    ~indented_words()
+    {
+        std::putchar('\n');
+    }
+
+    // One word, after separator; where the word goes to the next line,
+    // the separator's mark ends this one.
+    void add(std::string_view separator, std::string_view word)
+    {
+        const auto width = static_cast<int>(separator.size() + word.size());
+        if (column_ > INDENT && column_ + width > LAST_COLUMN) {
+            const std::string_view mark = separator.substr(0, separator.find_last_not_of(' ') + 1);
+            std::printf("%.*s\n%10s", static_cast<int>(mark.size()), mark.data(), "");
+            column_ = INDENT;
+        }
+        if (column_ > INDENT) {
+            column_ += std::printf("%.*s", static_cast<int>(separator.size()), separator.data());
+        }
+        column_ += std::printf("%.*s", static_cast<int>(word.size()), word.data());
+    }
+
+  private:
+    static constexpr int INDENT = 10;
+    static constexpr int LAST_COLUMN = 79;
+    int column_ = INDENT;
+};
+
 // The languages, each with what picks it: its files' endings, the programs
 // of a "#!" line, the modes of an editor's mode line.
 void print_languages()
@@ -79,31 +117,25 @@ void print_languages()
         if (entry.extensions.empty()) {
             continue;
         }
-        const char *separator = "";
-        int column = 10;
-        std::printf("%10s", "");
+        indented_words words;
         for (const std::string_view ending : entry.extensions) {
-            if (column + 1 + static_cast<int>(ending.size()) > 79) {
-                std::printf("\n%10s", "");
-                column = 10;
-                separator = "";
-            }
-            column += std::printf("%s%.*s", separator, static_cast<int>(ending.size()), ending.data());
-            separator = " ";
+            words.add(" ", ending);
         }
-        for (const std::string_view program : entry.interpreters) {
-            if (!program.empty()) {
-                std::printf("; #! %.*s", static_cast<int>(program.size()), program.data());
+        const auto add_all = [&words](std::string_view heading, const names &list) {
+            bool first = true;
+            for (const std::string_view name : list) {
+                if (name.empty()) {
+                    continue;
+                }
+                if (first) {
+                    words.add("; ", heading);
+                }
+                words.add(first ? " " : ", ", name);
+                first = false;
             }
-        }
-        const char *first = "; mode";
-        for (const std::string_view mode : entry.modes) {
-            if (!mode.empty()) {
-                std::printf("%s %.*s", first, static_cast<int>(mode.size()), mode.data());
-                first = ",";
-            }
-        }
-        std::putchar('\n');
+        };
+        add_all("#!", entry.interpreters);
+        add_all("mode", entry.modes);
     }
 }
 
