@@ -40,7 +40,7 @@ struct language {
 namespace languages_detail {
 
 // The C family's endings, from the table of its dialects.
-constexpr auto c_extensions = [] {
+inline constexpr auto c_extensions = [] {
     std::array<std::string_view, std::size(c_dialect_suffixes)> endings{};
     for (std::size_t i = 0; i < endings.size(); ++i) {
         endings[i] = c_dialect_suffixes[i].suffix;
