@@ -49,7 +49,10 @@ struct block_masks {
     }
 };
 
-template <typename V, char... C> V equal_to_any(V bytes, byte_set<C...> /*set*/)
+// The three below are always inlined: into the function compiled for AVX2
+// that calls them, their vectors never cross a call, whose convention for
+// passing 32 bytes the baseline's code does not share.
+template <typename V, char... C> [[gnu::always_inline]] inline V equal_to_any(V bytes, byte_set<C...> /*set*/)
 {
     return (bytes.equal(C) | ...);
 }
@@ -57,7 +60,7 @@ template <typename V, char... C> V equal_to_any(V bytes, byte_set<C...> /*set*/)
 // Clearing bit 5 folds "{" and "}" onto "[" and "]", and setting bit 0 folds
 // "(" onto ")", so three comparisons find all six brackets; no other byte
 // folds onto those three values.
-template <typename V, typename Specials> block_masks classify_block(const char *p)
+template <typename V, typename Specials> [[gnu::always_inline]] inline block_masks classify_block(const char *p)
 {
     block_masks masks{0, 0, 0};
     for (int at = 0; at < BLOCK; at += V::width) {
@@ -88,7 +91,8 @@ struct found_block {
 // The last bytes, fewer than a block, are classified from a copy padded
 // with zero bytes, which are none of them.
 template <typename V, typename Specials, typename Places>
-found_block search_blocks(const char *p, const char *end, const char *from, Places &places, unsigned marks)
+[[gnu::always_inline]] inline found_block search_blocks(const char *p, const char *end, const char *from,
+                                                        Places &places, unsigned marks)
 {
     for (; end - p >= BLOCK; p += BLOCK) {
         const block_masks masks = classify_block<V, Specials>(p);
@@ -126,8 +130,8 @@ namespace blocks_detail {
 // result are plain pointers and integers, so any code may call it; code that
 // is itself compiled for AVX2 (the scan, checker.hpp) has it inlined.
 template <typename Specials, typename Places>
-[[gnu::target("avx2"), gnu::flatten]] found_block search_blocks_avx2(const char *p, const char *end, const char *from,
-                                                                     Places &places, unsigned marks)
+[[PARENCHECK_AVX2_SCAN]] found_block search_blocks_avx2(const char *p, const char *end, const char *from,
+                                                        Places &places, unsigned marks)
 {
     return search_blocks<vec_avx2, Specials>(p, end, from, places, marks);
 }

@@ -71,4 +71,11 @@ constexpr unsigned char opening_bracket(std::int32_t kind)
     return openers[static_cast<std::size_t>(kind)];
 }
 
+// The closing bracket of a family: ")", "}" or "]".
+constexpr unsigned char closing_bracket(std::int32_t kind)
+{
+    constexpr std::array<unsigned char, 3> closers{')', '}', ']'};
+    return closers[static_cast<std::size_t>(kind)];
+}
+
 #endif

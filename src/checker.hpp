@@ -9,6 +9,7 @@
 #include "brackets.hpp"
 #include "conditionals.hpp"
 #include "cursor.hpp"
+#include "hint.hpp"
 #include "lexers/text.hpp"
 #include "open_kinds.hpp"
 #include "places.hpp"
@@ -52,7 +53,7 @@ template <typename Kinds, typename Places> int close_bracket(unsigned char byte,
     if (fault != 0) {
         places.fault(fault_kind::wrong_family, byte, opening_bracket(open.top()));
     }
-    places.closed();
+    places.closed(byte);
     open.pop();
     return fault;
 }
@@ -145,7 +146,7 @@ value_step take_value(int c, Kinds &open, Places &places, const Lexer &lexer,
     }
     const auto byte = static_cast<unsigned char>(c);
     if (is_opening(byte) != 0) {
-        if (!open.push(bracket_kind(byte)) || !places.opened() || lexer_ran_out_of_memory(lexer)) {
+        if (!open.push(bracket_kind(byte)) || !places.opened(byte) || lexer_ran_out_of_memory(lexer)) {
             return value_step::out_of_memory;
         }
         return value_step::go_on;
@@ -161,9 +162,9 @@ template <const program &P, typename Lexer, typename V, typename Kinds>
 scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
 {
     int fault = 0;
-    cursor<std::conditional_t<P.reports_place, byte_places, no_places>, V, typename Lexer::specials,
-           recent_bytes_of<Lexer>(), looks_back<Lexer>()>
-        reader(in);
+    using places_type =
+        std::conditional_t<P.guesses_fix, hinted_places, std::conditional_t<P.reports_place, byte_places, no_places>>;
+    cursor<places_type, V, typename Lexer::specials, recent_bytes_of<Lexer>(), looks_back<Lexer>()> reader(in);
     auto &places = reader.places();
     // Only the linter, which keeps its kinds in a kind_array and counts
     // places, reads languages with directives.
@@ -171,6 +172,13 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
     if constexpr (has_directives<Lexer>()) {
         nestings = &nestings_kept();
         nestings->clear();
+        if constexpr (P.guesses_fix) {
+            // A directive's line says nothing of the code's indentation.
+            places.guess.set_directive_byte('#');
+        }
+    }
+    if constexpr (P.guesses_fix && requires { Lexer::colon_opens_block; }) {
+        places.guess.set_colon_opens_block();
     }
     const auto result = [&places](scan_status status, int error_number) {
         const scan_result done{status, error_number, nullptr, places.report()};
@@ -227,7 +235,7 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
 // The whole scan compiled for AVX2, so that the search of each block is
 // inlined into the loop as it is in the others, and not a call per block.
 template <const program &P, typename Lexer, typename Kinds>
-[[gnu::target("avx2"), gnu::flatten]] scan_result scan_on_avx2(std::FILE *in, Kinds &open, Lexer &lexer)
+[[PARENCHECK_AVX2_SCAN]] scan_result scan_on_avx2(std::FILE *in, Kinds &open, Lexer &lexer)
 {
     return scan_on<P, Lexer, vec_avx2>(in, open, lexer);
 }

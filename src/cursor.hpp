@@ -24,6 +24,7 @@
 
 #include "blocks.hpp"
 #include "brackets.hpp"
+#include "hint.hpp"
 #include "stream_buffer.hpp"
 
 #include <algorithm>
@@ -66,6 +67,16 @@ constexpr bool is_ascii_blank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// Whether a record of places wants to be told of each line as it begins
+// (hint.hpp): only the linter's does.
+template <typename Places> constexpr bool tracks_lines()
+{
+    if constexpr (requires { Places::tracks_lines; }) {
+        return Places::tracks_lines;
+    }
+    return false;
+}
+
 } // namespace cursor_detail
 
 // The bytes next_marked passed over before the byte it returned, in text
@@ -83,7 +94,11 @@ inline constexpr std::ptrdiff_t LOOK_BACK = 64;
 
 // Places is the record that counts lines and columns, or the one that does
 // not (places.hpp); the cursor tells it of every byte it takes, by call or
-// in bulk, and of the newlines among them as masks. V is the vectors the
+// in bulk, and of the newlines among them as masks. A record that tracks
+// lines (the linter's) is also told how each line begins and how the one
+// before it ended: the search then stops at every newline, and the bytes
+// after one are measured as they are taken or passed, so that a line is
+// told the same whatever the stream's buffer holds. V is the vectors the
 // search is made with (vectors.hpp), Specials the bytes besides brackets
 // and newlines that the language's lexer moves to (blocks.hpp). Two ways to
 // look back, each costing nothing to a cursor made without it: Recent is
@@ -123,14 +138,19 @@ class cursor {
             kept_length_ = 0;
             kept_cut_ = false;
         }
+        const unsigned search = marks | (TRACKS_LINES ? NEWLINES : 0U);
         for (;;) {
-            if (const std::uint64_t ahead = ahead_.marked(marks); ahead != 0) {
-                return take_ahead(static_cast<unsigned>(__builtin_ctzll(ahead)));
+            if (const std::uint64_t ahead = ahead_.marked(search); ahead != 0) {
+                const int c = take_ahead(static_cast<unsigned>(__builtin_ctzll(ahead)));
+                if (TRACKS_LINES && c == '\n' && (marks & NEWLINES) == 0) {
+                    continue;
+                }
+                return c;
             }
             if (block_ != nullptr) {
                 leave_block();
             }
-            if (search_buffer(marks)) {
+            if (search_buffer(search)) {
                 continue;
             }
             // A refill, or the next byte where the buffer cannot be seen.
@@ -230,6 +250,8 @@ class cursor {
     }
 
   private:
+    static constexpr bool TRACKS_LINES = cursor_detail::tracks_lines<Places>();
+
     // Searches the bytes buffered for a block that holds a byte of the
     // marks: true when one is found, and the search stands in it; else the
     // stream is past the whole buffer, whose newlines are told.
@@ -265,6 +287,9 @@ class cursor {
             c = cursor_detail::read_after_would_block(in_);
         }
         if (c != EOF) {
+            if constexpr (TRACKS_LINES) {
+                line_byte(static_cast<unsigned char>(c));
+            }
             places_.took(c);
             if constexpr (Recent > 0) {
                 ++offset_;
@@ -301,11 +326,59 @@ class cursor {
     // The stream moves over bytes whose newlines places has been told of.
     void pass(std::ptrdiff_t bytes)
     {
+        if constexpr (TRACKS_LINES) {
+            line_bytes(buffered(in_).begin, bytes);
+        }
         places_.passed(bytes);
         if constexpr (Recent > 0) {
             offset_ += static_cast<std::uint64_t>(bytes);
         }
         consume(in_, bytes);
+    }
+
+    // A byte taken, before places counts it: a newline ends a line (a blank
+    // one, if its start was still being measured) and begins the next.
+    void line_byte(unsigned char c)
+    {
+        if (c == '\n') {
+            if (meter_.measuring) {
+                meter_.feed(c);
+                places_.line_begins(meter_.start, line_before_);
+            }
+            line_before_ = line_now_;
+            line_now_ = {'\n', 0};
+            meter_.restart();
+            return;
+        }
+        if (meter_.measuring && meter_.feed(c)) {
+            places_.line_begins(meter_.start, line_before_);
+        }
+        if (is_line_blank(c)) {
+            ++line_now_.trailing;
+        } else {
+            line_now_ = {c, 0};
+        }
+    }
+
+    // Bytes passed in bulk, none of them a newline (the search stops at
+    // each): the start of a line still being measured, and the line's last
+    // byte that is not a blank, found from the end.
+    void line_bytes(const char *p, std::ptrdiff_t n)
+    {
+        const char *const end = p + n;
+        for (const char *q = p; meter_.measuring && q != end; ++q) {
+            if (meter_.feed(static_cast<unsigned char>(*q))) {
+                places_.line_begins(meter_.start, line_before_);
+            }
+        }
+        for (const char *q = end; q != p; --q) {
+            const auto c = static_cast<unsigned char>(q[-1]);
+            if (!is_line_blank(c)) {
+                line_now_ = {c, static_cast<std::uint64_t>(end - q)};
+                return;
+            }
+        }
+        line_now_.trailing += static_cast<std::uint64_t>(n);
     }
 
     // The bytes of the current block up to and including the one at this
@@ -406,6 +479,12 @@ class cursor {
     std::uint64_t offset_ = 0;
     std::array<char, Recent> recent_{};
     std::size_t recent_count_ = 0;
+    // With a record that tracks lines: the start of the current line as
+    // far as it is measured, how the line before it ended, and how the
+    // current one ends so far.
+    line_meter meter_{};
+    line_tail line_before_{};
+    line_tail line_now_{'\n', 0};
 };
 
 #endif

@@ -28,14 +28,32 @@ enum class fault_kind {
     left_open,    // brackets still open at the end
 };
 
+// The linter's guess of where a fault's fix belongs (hint.hpp): a bracket
+// probably missing before a line begins or after a line ends, or one
+// probably extra.
+enum class hint_kind {
+    none,
+    missing_before, // at a line's first byte that is not a blank
+    missing_after,  // just after a line's last byte that is not a blank
+    extra,          // at the bracket
+};
+
+struct fix_hint {
+    hint_kind kind = hint_kind::none;
+    unsigned char bracket = 0;
+    place at{};
+};
+
 // The first fault: the bracket at fault and its place, and, for a closing
 // bracket of the wrong family, the bracket it met and where that one opened.
+// The linter adds its guess of where the fix belongs.
 struct fault_report {
     fault_kind kind = fault_kind::none;
     unsigned char bracket = 0;
     place at{};
     unsigned char opener = 0;
     place opened_at{};
+    fix_hint hint{};
 };
 
 namespace places_detail {
@@ -121,11 +139,11 @@ struct no_places {
     void newlines_in_block(std::ptrdiff_t /*distance*/, std::uint64_t /*bits*/)
     {
     }
-    [[nodiscard]] static bool opened()
+    [[nodiscard]] static bool opened(unsigned char /*bracket*/)
     {
         return true;
     }
-    void closed()
+    void closed(unsigned char /*bracket*/)
     {
     }
     void fault(fault_kind /*kind*/, unsigned char /*bracket*/, unsigned char /*opener*/)
@@ -194,7 +212,7 @@ struct byte_places {
 
     // The last byte taken opened a bracket. False when there is no memory
     // for its place.
-    [[nodiscard]] bool opened()
+    [[nodiscard]] bool opened(unsigned char /*bracket*/)
     {
         if (open_count == open_capacity) {
             const std::size_t capacity = open_capacity == 0 ? 64 : open_capacity * 2;
@@ -210,7 +228,7 @@ struct byte_places {
     }
 
     // The most recent open bracket was closed, rightly or not.
-    void closed()
+    void closed(unsigned char /*bracket*/)
     {
         --open_count;
     }

@@ -18,6 +18,9 @@ struct program {
     // One value past the first fault is taken from the stream, unexamined.
     // Only the linter, which is not one of the programs, waits for none.
     bool takes_value_past_fault = true;
+    // With the place, a guess from the indentation of where the fault's fix
+    // belongs (hint.hpp): the linter's alone.
+    bool guesses_fix = false;
 };
 
 #endif

@@ -83,6 +83,8 @@ struct scanned {
     // The line that tells the place of the first fault, from the programs
     // that report it; else "".
     std::string place;
+    // The first fault itself, with the linter's hint.
+    fault_report fault;
 };
 
 // The scan over a read-only memory stream; its cells are released. With a
@@ -106,7 +108,7 @@ inline scanned scan_bytes(const program_under_test &p, std::string_view text, st
     const long taken = std::ftell(in);
     stack_free(result.open);
     std::fclose(in);
-    return {result.status, taken, describe(result.fault).text};
+    return {result.status, taken, describe(result.fault).text, result.fault};
 }
 
 #endif

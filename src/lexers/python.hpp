@@ -16,6 +16,8 @@
 struct python_lexer {
     using specials = byte_set<'#', '\'', '"', '\\'>;
     static constexpr bool knows_language = true;
+    // A line that ends with ':' opens a block of deeper lines (hint.hpp).
+    static constexpr bool colon_opens_block = true;
 
     // The next bracket of the code, or EOF.
     template <typename Cursor> int next_bracket(Cursor &reader)

@@ -12,7 +12,8 @@
 // One difference from parencheck-where: a linter has nothing to wait for
 // after a fault, so it takes no value past it, and an endless or held-open
 // input is answered at once.
-inline constexpr program lint_rules{.name = "parencheck-lint", .reports_place = true, .takes_value_past_fault = false};
+inline constexpr program lint_rules{
+    .name = "parencheck-lint", .reports_place = true, .takes_value_past_fault = false, .guesses_fix = true};
 
 // Checks one stream. open serves file after file: it is left empty, with
 // its room kept, so that memory stays bounded by the deepest file's nesting.

@@ -132,13 +132,18 @@ struct run {
         switch (result.status) {
         case scan_status::good:
             break;
-        case scan_status::bad:
-            report.fault(file, result.fault);
+        case scan_status::bad: {
+            fault_report fault = result.fault;
+            if (!options.hint) {
+                fault.hint = {};
+            }
+            report.fault(file, fault);
             keep_write_error();
             if (status == 0) {
                 status = EXIT_FAULT;
             }
             break;
+        }
         case scan_status::read_error:
             trouble(file, given_name, std::strerror(result.error_number));
             break;

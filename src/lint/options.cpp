@@ -21,6 +21,7 @@ constexpr const char *NAME = lint_rules.name;
 enum long_only : int {
     FORMAT = 256,
     LANG,
+    NO_HINT,
     HELP,
     VERSION,
 };
@@ -149,6 +150,8 @@ void print_help()
                "  -q, --quiet          print no report; the exit status alone tells\n"
                "      --format=FORMAT  how to report faults (default: gnu)\n"
                "      --lang=LANG      check every file as LANG (default: picked per file)\n"
+               "      --no-hint        leave out the guess, from the indentation, of where\n"
+               "                       a fault's fix belongs\n"
                "      --help           display this help and exit\n"
                "      --version        output version information and exit\n",
                stdout);
@@ -185,9 +188,13 @@ parse_outcome parse_options(int argc, char **argv, lint_options &options)
         argv[0] = const_cast<char *>(NAME);
     }
     static const option long_options[] = {
-        {"quiet", no_argument, nullptr, 'q'},       {"format", required_argument, nullptr, FORMAT},
-        {"lang", required_argument, nullptr, LANG}, {"help", no_argument, nullptr, HELP},
-        {"version", no_argument, nullptr, VERSION}, {nullptr, 0, nullptr, 0},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"format", required_argument, nullptr, FORMAT},
+        {"lang", required_argument, nullptr, LANG},
+        {"no-hint", no_argument, nullptr, NO_HINT},
+        {"help", no_argument, nullptr, HELP},
+        {"version", no_argument, nullptr, VERSION},
+        {nullptr, 0, nullptr, 0},
     };
     bool quiet = false;
     int c = 0;
@@ -211,6 +218,9 @@ parse_outcome parse_options(int argc, char **argv, lint_options &options)
             if (options.forced_language == nullptr) {
                 return usage_error();
             }
+            break;
+        case NO_HINT:
+            options.hint = false;
             break;
         case HELP:
             print_help();

@@ -11,6 +11,8 @@ struct lint_options {
     output_format format = output_format::gnu;
     // Set by --lang: every file is checked as this language.
     const language *forced_language = nullptr;
+    // Cleared by --no-hint: no guess of where a fault's fix belongs.
+    bool hint = true;
     // The files in the order given; "-" is standard input. None given means
     // standard input.
     std::vector<const char *> files;

@@ -1,5 +1,7 @@
 #include "lint/report.hpp"
 
+#include "brackets.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +11,29 @@
 #ifndef PARENCHECK_VERSION
 #error "define PARENCHECK_VERSION as the project's version"
 #endif
+
+hint_words describe_hint(const fix_hint &hint)
+{
+    hint_words words{};
+    const char c = static_cast<char>(hint.bracket);
+    switch (hint.kind) {
+    case hint_kind::missing_before:
+        std::snprintf(words.text, sizeof words.text, "'%c' is probably missing before this line", c);
+        break;
+    case hint_kind::missing_after:
+        std::snprintf(words.text, sizeof words.text, "'%c' is probably missing at the end of this line", c);
+        break;
+    case hint_kind::extra:
+        std::snprintf(words.text, sizeof words.text,
+                      is_opening(hint.bracket) != 0 ? "this '%c' is probably extra, or not closed on its line"
+                                                    : "this '%c' is probably extra",
+                      c);
+        break;
+    case hint_kind::none:
+        break;
+    }
+    return words;
+}
 
 namespace {
 
@@ -33,6 +58,10 @@ class gnu_reporter final : public reporter {
         if (fault.kind == fault_kind::wrong_family) {
             std::printf("%s:%llu:%llu: note: '%c' opened here\n", file.name, static_cast<ull>(fault.opened_at.line),
                         static_cast<ull>(fault.opened_at.column), fault.opener);
+        }
+        if (fault.hint.kind != hint_kind::none) {
+            std::printf("%s:%llu:%llu: note: %s\n", file.name, static_cast<ull>(fault.hint.at.line),
+                        static_cast<ull>(fault.hint.at.column), describe_hint(fault.hint).text);
         }
     }
 };
@@ -81,6 +110,15 @@ class github_reporter final : public reporter {
         }
         put_escaped(message, false);
         std::putchar('\n');
+        // The guess stands at its own line, where the fix probably goes.
+        if (fault.hint.kind != hint_kind::none) {
+            std::fputs("::notice file=", stdout);
+            put_escaped(file.name, true);
+            std::printf(",line=%llu,col=%llu,title=parencheck::", static_cast<ull>(fault.hint.at.line),
+                        static_cast<ull>(fault.hint.at.column));
+            put_escaped(describe_hint(fault.hint).text, false);
+            std::putchar('\n');
+        }
     }
 };
 
@@ -185,11 +223,18 @@ class sarif_reporter final : public reporter {
                     "         \"locations\": [{\"physicalLocation\": %s}]",
                     results_ == 0 ? "" : ",", sarif_rules[rule].id, rule,
                     json_string(describe_kind(fault).text).c_str(), physical_location(file, fault.at).c_str());
+        std::string related;
         if (fault.kind == fault_kind::wrong_family) {
             const std::string opened = std::string("'") + static_cast<char>(fault.opener) + "' opened here";
-            std::printf(",\n         \"relatedLocations\": [{\"id\": 1, \"physicalLocation\": %s, "
-                        "\"message\": {\"text\": %s}}]",
-                        physical_location(file, fault.opened_at).c_str(), json_string(opened).c_str());
+            related += related_location(1, physical_location(file, fault.opened_at), opened);
+        }
+        if (fault.hint.kind != hint_kind::none) {
+            related += std::string(related.empty() ? "" : ", ") +
+                       related_location(related.empty() ? 1 : 2, physical_location(file, fault.hint.at),
+                                        describe_hint(fault.hint).text);
+        }
+        if (!related.empty()) {
+            std::printf(",\n         \"relatedLocations\": [%s]", related.c_str());
         }
         std::fputs("}", stdout);
         ++results_;
@@ -247,6 +292,12 @@ class sarif_reporter final : public reporter {
             return R"({"uri": "file://)" + uri_of_path(name) + R"("})";
         }
         return R"({"uri": ")" + uri_of_path(name) + R"(", "uriBaseId": "SRCROOT"})";
+    }
+
+    static std::string related_location(int id, const std::string &location, const std::string &message)
+    {
+        return R"({"id": )" + std::to_string(id) + R"(, "physicalLocation": )" + location +
+               R"(, "message": {"text": )" + json_string(message) + "}}";
     }
 
     static std::string physical_location(const checked_file &file, place at)

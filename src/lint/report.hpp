@@ -60,6 +60,14 @@ class reporter {
     }
 };
 
+// What a hint says, in the words of every format: "'}' is probably missing
+// before this line", "this ')' is probably extra"; "" for none.
+struct hint_words {
+    char text[64];
+};
+
+hint_words describe_hint(const fix_hint &hint);
+
 // The reporter of that format, one for the life of the process.
 reporter &reporter_for(output_format format);
 

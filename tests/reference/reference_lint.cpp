@@ -3,6 +3,10 @@
 // nothing for a good file. Exit status: 0 all good, 1 a fault, 2 a file that
 // cannot be read (named on standard error, the others still checked) or a
 // language it does not know.
+//
+// reference_lint --brackets LANG FILE...: instead, every bracket the lexer
+// sees, a line each, "FILE:OFFSET:BRACKET" with the offset in bytes from 0:
+// what a benchmark that edits files where the language has a bracket needs.
 #include "c.hpp"
 #include "js.hpp"
 #include "python.hpp"
@@ -17,25 +21,38 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 struct language {
     std::string_view name;
     ref_fault (*first_fault)(std::string_view text);
+    std::vector<ref_bracket> (*brackets)(std::string_view text);
     // Instead, for a language of dialects told apart by the file's name;
-    // it throws std::invalid_argument for a name it does not take.
+    // they throw std::invalid_argument for a name they do not take.
     ref_fault (*first_fault_of_file)(std::string_view path, std::string_view text) = nullptr;
+    std::vector<ref_bracket> (*brackets_of_file)(std::string_view path, std::string_view text) = nullptr;
 };
 
 // The C family's dialect is the file's, by its name, as the linter will take it.
-ref_fault c_file_first_fault(std::string_view path, std::string_view text)
+c_dialect dialect_of_file(std::string_view path)
 {
     const std::optional<c_dialect> dialect = c_dialect_of(path);
     if (!dialect) {
         throw std::invalid_argument("no dialect of the C family has such a name");
     }
-    return c_first_fault(text, *dialect);
+    return *dialect;
+}
+
+ref_fault c_file_first_fault(std::string_view path, std::string_view text)
+{
+    return c_first_fault(text, dialect_of_file(path));
+}
+
+std::vector<ref_bracket> c_file_brackets(std::string_view path, std::string_view text)
+{
+    return c_brackets(text, dialect_of_file(path));
 }
 
 ref_fault python_first_fault(std::string_view text)
@@ -50,9 +67,9 @@ ref_fault js_first_fault(std::string_view text)
 
 // One line per language.
 const language languages[] = {
-    {"c", nullptr, c_file_first_fault},
-    {"js", js_first_fault, nullptr},
-    {"python", python_first_fault, nullptr},
+    {"c", nullptr, nullptr, c_file_first_fault, c_file_brackets},
+    {"js", js_first_fault, js_brackets},
+    {"python", python_first_fault, python_brackets},
 };
 
 const language *find_language(std::string_view name)
@@ -69,9 +86,11 @@ const language *find_language(std::string_view name)
 
 int main(int argc, char **argv)
 {
-    const language *lang = argc > 1 ? find_language(argv[1]) : nullptr;
+    const bool list_brackets = argc > 1 && std::string_view(argv[1]) == "--brackets";
+    const int first_argument = list_brackets ? 2 : 1;
+    const language *lang = argc > first_argument ? find_language(argv[first_argument]) : nullptr;
     if (lang == nullptr) {
-        std::fputs("usage: reference_lint LANG FILE...\nLANG is one of:", stderr);
+        std::fputs("usage: reference_lint [--brackets] LANG FILE...\nLANG is one of:", stderr);
         for (const language &l : languages) {
             std::fprintf(stderr, " %.*s", static_cast<int>(l.name.size()), l.name.data());
         }
@@ -79,7 +98,7 @@ int main(int argc, char **argv)
         return 2;
     }
     int status = 0;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first_argument + 1; i < argc; ++i) {
         const char *name = argv[i];
         errno = 0;
         std::ifstream in(name, std::ios::binary);
@@ -91,6 +110,14 @@ int main(int argc, char **argv)
         }
         ref_fault fault;
         try {
+            if (list_brackets) {
+                const std::vector<ref_bracket> brackets =
+                    lang->brackets_of_file != nullptr ? lang->brackets_of_file(name, text) : lang->brackets(text);
+                for (const ref_bracket &b : brackets) {
+                    std::printf("%s:%zu:%c\n", name, b.offset, b.bracket);
+                }
+                continue;
+            }
             fault =
                 lang->first_fault_of_file != nullptr ? lang->first_fault_of_file(name, text) : lang->first_fault(text);
         } catch (const std::invalid_argument &e) {

@@ -1,0 +1,619 @@
+// The hint: where the fix of a file's first fault probably belongs, guessed
+// from the indentation, for the linter.
+//
+// The first fault is where the nesting breaks, which is often far from the
+// mistake: a '}' deleted in the middle of a file is noticed at its end. Yet
+// the indentation still shows the structure the author meant: a bracket
+// that ends its line opens a body of deeper lines, and the bracket that
+// closes it begins the line that comes back to the opener's indentation.
+// The guess is the place where that agreement broke, for the bracket the
+// fault involves: the line that came back without the closing bracket, the
+// block whose opening bracket is missing, the closing bracket that came
+// too early. It is a guess, and is given only where the fault's own place
+// is in doubt.
+//
+// It is made in the scan's single pass, from what the cursor tells of each
+// line as it begins (cursor.hpp) and of each bracket; it keeps a record per
+// open bracket and per level of indentation, never per line.
+#ifndef PARENCHECK_HINT_HPP
+#define PARENCHECK_HINT_HPP
+
+#include "brackets.hpp"
+#include "places.hpp"
+#include "stream_buffer.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+// The blanks of indentation and of line ends. A tab reaches the next
+// multiple of 8 columns, as terminals and most editors show it.
+constexpr bool is_line_blank(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+inline constexpr std::uint32_t TAB_WIDTH = 8;
+
+// How a line begins, measured from the bytes after its newline.
+struct line_head {
+    std::uint32_t blanks = 0; // bytes before its first byte that is not a blank
+    std::uint32_t indent = 0; // the columns they fill
+    // That byte: '\n' for a blank line, 0 when the bytes ran out first.
+    unsigned char first = 0;
+};
+
+// How the line before a newline ends: its last byte that is not a blank
+// and how many blanks follow it; last is '\n' for a blank line and 0 when
+// the bytes ran out first.
+struct line_tail {
+    unsigned char last = 0;
+    std::uint64_t trailing = 0;
+};
+
+// Measures a line's start from its bytes, fed in order from its newline
+// on, however the cursor takes them: one at a time or passed in bulk.
+struct line_meter {
+    line_head start;
+    bool measuring = true;
+
+    // One byte of a line's indentation or its first other byte: true once
+    // the line's start is known.
+    bool feed(unsigned char c)
+    {
+        if (c != '\n' && is_line_blank(c)) {
+            ++start.blanks;
+            start.indent = c == '\t' ? (start.indent / TAB_WIDTH + 1) * TAB_WIDTH : start.indent + 1;
+            return false;
+        }
+        start.first = c;
+        measuring = false;
+        return true;
+    }
+
+    void restart()
+    {
+        start = {};
+        measuring = true;
+    }
+};
+
+namespace hint_detail {
+
+inline constexpr std::uint32_t NO_BODY = UINT32_MAX;
+
+// What the guess keeps of an open bracket.
+struct open_facts {
+    place at{};             // where it opened: tells a record still valid
+    std::uint32_t anchor{}; // the indentation of the statement it is in
+    std::uint32_t alt{};    // that of its own line, when it continues a statement
+    std::uint32_t body = NO_BODY;
+    unsigned char bracket{};
+    bool at_start = false; // it begins its line
+    bool ends = false;     // it ends its line
+    bool colon = false;    // its line ends with ':' (a block in Python)
+    bool seen_after = false;
+    bool has_dedent = false;
+    bool no_body = false;      // the first line after it came back at once
+    place dedent{};            // the first line back at the anchor or left of the body
+    bool clean_dedent = false; // that line came back to the anchor exactly
+    place body_end{};          // the end of the last line before that one
+    // A bracket inside it, with no body, closed left of its own line: it
+    // was probably extra.
+    fix_hint late{};
+    bool has_suspect = false; // a closing bracket inside it probably extra
+    place suspect{};
+    unsigned char suspect_bracket{};
+};
+
+// A level of indentation still current: the line that began it, the end of
+// the line before (its introducer), and the indentation of the statement it
+// continues, if it does.
+struct level {
+    std::uint32_t indent;
+    place first;
+    place intro;
+    unsigned char intro_last;
+    std::uint32_t statement;
+};
+
+// More levels than any source has; deeper ones are not kept.
+inline constexpr std::size_t MAX_LEVELS = 128;
+
+} // namespace hint_detail
+
+// The guess, fed by the scan's places (hinted_places below). Its calls come
+// once a line or a bracket, never a byte: they stay calls, out of the scan's
+// loop, even where that loop is flattened (vectors.hpp).
+class indentation_guess {
+  public:
+    indentation_guess() = default;
+    indentation_guess(const indentation_guess &) = delete;
+    indentation_guess &operator=(const indentation_guess &) = delete;
+    indentation_guess(indentation_guess &&) = delete;
+    indentation_guess &operator=(indentation_guess &&) = delete;
+    ~indentation_guess()
+    {
+        std::free(facts_);
+    }
+
+    // Where directives are lines apart (the C family), a line whose first
+    // byte is this one says nothing of the code's indentation.
+    void set_directive_byte(unsigned char c)
+    {
+        directive_byte_ = c;
+    }
+
+    // Where a line that ends with ':' opens a block of deeper lines
+    // (Python), those lines are no bracket's body.
+    void set_colon_opens_block()
+    {
+        colon_opens_block_ = true;
+    }
+
+    // A line begins: number is its line, offset its first byte's offset;
+    // before tells how the line before it ended.
+    [[gnu::noinline]] void line_begins(std::uint64_t number, std::uint64_t offset, line_head start, line_tail before,
+                                       const place *open, std::size_t depth)
+    {
+        end_line(before, offset, open, depth);
+        line_ = number;
+        line_offset_ = offset;
+        start_ = start;
+        known_ = start.first != 0;
+        blank_ = start.first == '\n';
+        directive_ = known_ && !blank_ && directive_byte_ != 0 && start.first == directive_byte_;
+        checked_ = known_ && !blank_ && !directive_;
+        popped_count_ = 0;
+        if (!checked_) {
+            return;
+        }
+        track_levels();
+        track_bodies(open, depth);
+    }
+
+    // The bracket just taken, at offset, opened: the places' record at depth
+    // - 1 is its place. False when there is no memory for its record.
+    [[gnu::noinline]] bool opened(unsigned char bracket, std::uint64_t offset, place at, std::size_t depth)
+    {
+        if (!reserve(depth)) {
+            return false;
+        }
+        hint_detail::open_facts &f = facts_[depth - 1];
+        f = {};
+        f.at = at;
+        f.bracket = bracket;
+        const std::uint32_t indent = checked_ ? start_.indent : 0;
+        const std::uint32_t statement = checked_ && levels_count_ > 0 ? top_level().statement : indent;
+        f.anchor = statement < indent ? statement : indent;
+        f.alt = indent;
+        f.at_start = checked_ && offset == first_offset();
+        return true;
+    }
+
+    // A closing bracket of the same family as the open one at depth - 1
+    // closes it.
+    [[gnu::noinline]] void closed(unsigned char bracket, std::uint64_t offset, place at, const place *open,
+                                  std::size_t depth)
+    {
+        if (done_ || depth == 0) {
+            return;
+        }
+        hint_detail::open_facts *top = valid(open, depth - 1);
+        if (top == nullptr) {
+            return;
+        }
+        const bool at_start = checked_ && offset == first_offset();
+        const bool multi = top->at.line < line_;
+        const side s = side_of(*top, at_start && multi, true);
+        hint_detail::open_facts *parent = depth >= 2 ? valid(open, depth - 2) : nullptr;
+        // A bracket closed left of its own line: with no body of deeper
+        // lines, it was probably extra, or its closing bracket belonged on
+        // its line; with one that came back to its indentation, the closing
+        // bracket is missing there. (Where the body came back elsewhere, as
+        // in files that mix tabs and spaces, that guess is wrong more often
+        // than right.)
+        if (parent != nullptr && parent->late.kind == hint_kind::none && s == side::left) {
+            if (top->no_body) {
+                parent->late = {hint_kind::extra, top->bracket, top->at};
+            } else if (top->has_dedent && top->clean_dedent) {
+                parent->late = missing_closing(*top);
+            }
+        }
+        if (!multi) {
+            return;
+        }
+        const auto family = static_cast<std::size_t>(bracket_kind(bracket));
+        // A bracket that ended its line and opened a body, closed in the
+        // middle of a later line where the file has so far closed such
+        // bodies at line starts: that closing bracket may be extra.
+        if (!at_start && top->ends && top->body != hint_detail::NO_BODY &&
+            own_line_closings_[family] > mid_line_closings_[family]) {
+            bool &has = parent != nullptr ? parent->has_suspect : root_has_suspect_;
+            if (!has) {
+                has = true;
+                (parent != nullptr ? parent->suspect : root_suspect_) = at;
+                (parent != nullptr ? parent->suspect_bracket : root_suspect_bracket_) = bracket;
+            }
+        }
+        ++(at_start ? own_line_closings_ : mid_line_closings_)[family];
+        if (top->ends) {
+            ++(top->at_start ? own_line_openings_ : end_line_openings_);
+        }
+    }
+
+    // The first fault, at a closing bracket: with nothing open (depth 0) or
+    // meeting the open bracket at depth - 1 of another family.
+    [[gnu::noinline]] void closing_fault(unsigned char bracket, std::uint64_t offset, const place *open,
+                                         std::size_t depth)
+    {
+        done_ = true;
+        const bool at_start = checked_ && offset == first_offset();
+        const hint_detail::level *block = popped_block();
+        // With nothing open, only a closing bracket taken for extra earlier
+        // is worth a guess: that a block's opening bracket is missing was
+        // wrong as often as right.
+        if (depth == 0) {
+            if (at_start && block != nullptr && root_has_suspect_) {
+                hint_ = {hint_kind::extra, root_suspect_bracket_, root_suspect_};
+            }
+            return;
+        }
+        const hint_detail::open_facts *top = valid(open, depth - 1);
+        if (top == nullptr) {
+            return;
+        }
+        const bool multi = top->at.line < line_;
+        const side s = side_of(*top, at_start && multi, false);
+        if (s == side::right && top->has_suspect) {
+            hint_ = {hint_kind::extra, top->suspect_bracket, top->suspect};
+        } else if (s == side::right && block != nullptr) {
+            hint_ = missing_opening(*block, bracket);
+        } else if (top->late.kind != hint_kind::none) {
+            hint_ = top->late;
+        } else if (multi && top->has_dedent && !top->no_body && (s == side::left || top->dedent.line < line_)) {
+            hint_ = missing_closing(*top);
+        }
+    }
+
+    // The first fault: brackets left open at the end, the innermost at
+    // depth - 1.
+    [[gnu::noinline]] void left_open(const place *open, std::size_t depth)
+    {
+        done_ = true;
+        const hint_detail::open_facts *top = depth > 0 ? valid(open, depth - 1) : nullptr;
+        if (top == nullptr) {
+            return;
+        }
+        if (top->late.kind != hint_kind::none) {
+            hint_ = top->late;
+        } else if (top->has_dedent && !top->no_body) {
+            hint_ = missing_closing(*top);
+        }
+    }
+
+    [[nodiscard]] fix_hint hint() const
+    {
+        return hint_;
+    }
+
+    // Ready for another file, with the room kept.
+    void clear()
+    {
+        line_ = 1;
+        line_offset_ = 0;
+        start_ = {};
+        known_ = blank_ = directive_ = checked_ = false;
+        levels_count_ = 0;
+        popped_count_ = 0;
+        last_ = {};
+        last_byte_ = 0;
+        own_line_closings_ = {};
+        mid_line_closings_ = {};
+        own_line_openings_ = end_line_openings_ = 0;
+        root_has_suspect_ = false;
+        done_ = false;
+        hint_ = {};
+    }
+
+  private:
+    enum class side {
+        agrees,
+        left,  // a closing bracket left of where its opener's line stands
+        right, // right of it
+    };
+
+    [[nodiscard]] std::uint64_t first_offset() const
+    {
+        return line_offset_ + start_.blanks;
+    }
+
+    [[nodiscard]] place first_place() const
+    {
+        return {line_, std::uint64_t{start_.blanks} + 1};
+    }
+
+    hint_detail::level &top_level()
+    {
+        return levels_[levels_count_ - 1];
+    }
+
+    // The record of the open bracket at index, if it is still that
+    // bracket's: the preprocessor's rules may put back brackets whose
+    // records were overwritten.
+    hint_detail::open_facts *valid(const place *open, std::size_t index)
+    {
+        if (index >= capacity_) {
+            return nullptr;
+        }
+        hint_detail::open_facts &f = facts_[index];
+        return f.at.line == open[index].line && f.at.column == open[index].column ? &f : nullptr;
+    }
+
+    // Where a closing bracket that begins a line later than its opener's
+    // stands against that line.
+    side side_of(const hint_detail::open_facts &top, bool aligned_matters, bool same_family) const
+    {
+        if (!aligned_matters) {
+            return side::agrees;
+        }
+        const std::uint32_t indent = start_.indent;
+        if (indent < top.anchor && indent < top.alt) {
+            return side::left;
+        }
+        const std::uint32_t most = top.anchor > top.alt ? top.anchor : top.alt;
+        // A closing bracket at its body's indentation is a style of its own.
+        if (indent > most && (indent != top.body || !same_family)) {
+            return side::right;
+        }
+        return side::agrees;
+    }
+
+    // The deepest level of indentation that this line came back from, if
+    // it came back to a level left of it.
+    [[nodiscard]] const hint_detail::level *popped_block() const
+    {
+        if (popped_count_ == 0 || !checked_) {
+            return nullptr;
+        }
+        return &popped_last_;
+    }
+
+    // A closing bracket belongs where the body of its opener ended: before
+    // the line that came back, where the file closes bodies on lines of
+    // their own, else at the end of the body's last line.
+    fix_hint missing_closing(const hint_detail::open_facts &f) const
+    {
+        const std::int32_t kind = bracket_kind(f.bracket);
+        const auto family = static_cast<std::size_t>(kind);
+        const unsigned char closing = closing_bracket(kind);
+        // Until the file shows its way, round brackets close at the end of
+        // a line and the others on lines of their own, as they mostly do.
+        const std::uint32_t own = own_line_closings_[family];
+        const std::uint32_t mid = mid_line_closings_[family];
+        if (own > mid || (own == mid && kind != KIND_ROUND)) {
+            return {hint_kind::missing_before, closing, f.dedent};
+        }
+        return {hint_kind::missing_after, closing, f.body_end};
+    }
+
+    // An opening bracket belongs before the block of deeper lines that the
+    // closing bracket ends: at the end of the line before it, or on a line
+    // of its own where the file opens bodies so.
+    fix_hint missing_opening(const hint_detail::level &block, unsigned char closing) const
+    {
+        const unsigned char opening = opening_bracket(bracket_kind(closing));
+        if (block.intro.line != 0 && colon_opens_block_ && block.intro_last == ':') {
+            return {};
+        }
+        // A line that ends with ':' or '=' waits for its value.
+        const bool waits = block.intro_last == ':' || block.intro_last == '=';
+        if ((own_line_openings_ > end_line_openings_ && !waits) || block.intro.line == 0) {
+            return {hint_kind::missing_before, opening, block.first};
+        }
+        return {hint_kind::missing_after, opening, block.intro};
+    }
+
+    // The line before ended, with its newline just before next_offset: the
+    // brackets it opened learn whether they ended it, and the last line
+    // that was not blank moves on.
+    void end_line(line_tail before, std::uint64_t next_offset, const place *open, std::size_t depth)
+    {
+        if (!checked_ || before.last == 0 || before.last == '\n' || next_offset < 2 + before.trailing) {
+            return;
+        }
+        const std::uint64_t last_offset = next_offset - 2 - before.trailing;
+        const std::uint64_t last_column = last_offset - line_offset_ + 1;
+        for (std::size_t i = depth; i > 0; --i) {
+            hint_detail::open_facts *f = valid(open, i - 1);
+            if (f == nullptr || f->at.line != line_) {
+                break;
+            }
+            f->colon = colon_opens_block_ && before.last == ':';
+            f->ends = i == depth && f->at.column == last_column;
+        }
+        last_ = {line_, last_column + 1};
+        last_byte_ = before.last;
+    }
+
+    // Levels of indentation: the ones this line is left of end, and a line
+    // right of the current level begins one.
+    void track_levels()
+    {
+        const std::uint32_t indent = start_.indent;
+        while (levels_count_ > 0 && top_level().indent > indent) {
+            popped_last_ = top_level();
+            ++popped_count_;
+            --levels_count_;
+        }
+        if (levels_count_ > 0 && top_level().indent == indent) {
+            return;
+        }
+        if (levels_count_ == hint_detail::MAX_LEVELS) {
+            return;
+        }
+        // A line right of a line that did not end with an opening bracket,
+        // a ':' or a ';' continues that line's statement.
+        const bool continues = levels_count_ > 0 && last_.line != 0 && last_byte_ != '{' && last_byte_ != '[' &&
+                               last_byte_ != '(' && last_byte_ != ':' && last_byte_ != ';';
+        const std::uint32_t statement = continues ? top_level().statement : indent;
+        levels_[levels_count_++] = {indent, first_place(), last_, last_byte_, statement};
+    }
+
+    // The open brackets learn of this line: the first line after one says
+    // whether it has a body, and a line left of its body ends that body.
+    void track_bodies(const place *open, std::size_t depth)
+    {
+        const std::uint32_t indent = start_.indent;
+        const bool starts_closing = is_closing(start_.first) != 0;
+        for (std::size_t i = depth; i > 0; --i) {
+            hint_detail::open_facts *f = valid(open, i - 1);
+            if (f == nullptr || f->at.line >= line_) {
+                return;
+            }
+            if (!f->seen_after) {
+                f->seen_after = true;
+                if (indent > f->anchor && !f->colon) {
+                    f->body = indent;
+                    return;
+                }
+                f->no_body = true;
+                come_back(*f);
+                continue;
+            }
+            const bool left_of_body = f->body != hint_detail::NO_BODY && indent < f->body && !starts_closing;
+            if (f->has_dedent || !(indent <= f->anchor || left_of_body)) {
+                return;
+            }
+            come_back(*f);
+        }
+    }
+
+    void come_back(hint_detail::open_facts &f) const
+    {
+        f.has_dedent = true;
+        f.clean_dedent = start_.indent == f.anchor;
+        f.dedent = first_place();
+        f.body_end = last_;
+    }
+
+    bool reserve(std::size_t depth)
+    {
+        if (depth <= capacity_) {
+            return true;
+        }
+        const std::size_t capacity = capacity_ == 0 ? 64 : capacity_ * 2;
+        void *grown = std::realloc(facts_, capacity * sizeof(hint_detail::open_facts));
+        if (grown == nullptr) {
+            return false;
+        }
+        facts_ = static_cast<hint_detail::open_facts *>(grown);
+        // Never valid until written: no bracket opens at line 0.
+        for (std::size_t i = capacity_; i < capacity; ++i) {
+            facts_[i] = {};
+        }
+        capacity_ = capacity;
+        return true;
+    }
+
+    hint_detail::open_facts *facts_ = nullptr;
+    std::size_t capacity_ = 0;
+    unsigned char directive_byte_ = 0;
+    bool colon_opens_block_ = false;
+
+    // The current line.
+    std::uint64_t line_ = 1;
+    std::uint64_t line_offset_ = 0;
+    line_head start_{};
+    bool known_ = false;
+    bool blank_ = false;
+    bool directive_ = false;
+    bool checked_ = false;
+
+    std::array<hint_detail::level, hint_detail::MAX_LEVELS> levels_{};
+    std::size_t levels_count_ = 0;
+    hint_detail::level popped_last_{};
+    std::size_t popped_count_ = 0;
+
+    // The end of the last line that was not blank, and its last byte.
+    place last_{};
+    unsigned char last_byte_ = 0;
+
+    // How the file places the brackets of bodies, so far.
+    std::array<std::uint32_t, 3> own_line_closings_{};
+    std::array<std::uint32_t, 3> mid_line_closings_{};
+    std::uint32_t own_line_openings_ = 0;
+    std::uint32_t end_line_openings_ = 0;
+
+    bool root_has_suspect_ = false;
+    place root_suspect_{};
+    unsigned char root_suspect_bracket_ = 0;
+
+    bool done_ = false;
+    fix_hint hint_{};
+};
+
+// The places of the linter: parencheck-where's, told of lines as they
+// begin (cursor.hpp), with the guess beside them.
+struct hinted_places : byte_places {
+    static constexpr bool tracks_lines = true;
+
+    indentation_guess guess;
+    // Where the line after the last newline taken begins, and its number.
+    std::uint64_t next_line_offset = 0;
+    std::uint64_t next_line = 1;
+
+    void took(int value)
+    {
+        byte_places::took(value);
+        if (value == '\n') {
+            next_line_offset = taken;
+            next_line = newlines + 1;
+        }
+    }
+
+    // The line after the last newline taken begins as start tells; before
+    // tells how the line before it ended.
+    void line_begins(line_head start, line_tail before)
+    {
+        guess.line_begins(next_line, next_line_offset, start, before, open, open_count);
+    }
+
+    [[nodiscard]] bool opened(unsigned char bracket)
+    {
+        return byte_places::opened(bracket) && guess.opened(bracket, taken - 1, here(), open_count);
+    }
+
+    void closed(unsigned char bracket)
+    {
+        guess.closed(bracket, taken - 1, here(), open, open_count);
+        byte_places::closed(bracket);
+    }
+
+    void fault(fault_kind kind, unsigned char bracket, unsigned char opener)
+    {
+        byte_places::fault(kind, bracket, opener);
+        if (kind == fault_kind::left_open) {
+            guess.left_open(open, open_count);
+        } else {
+            guess.closing_fault(bracket, taken - 1, open, open_count);
+        }
+    }
+
+    // The fault, with the guess where it names a line the report does not
+    // name already.
+    [[nodiscard]] fault_report report() const
+    {
+        fault_report r = byte_places::report();
+        const fix_hint hint = guess.hint();
+        const bool named =
+            hint.at.line == r.at.line || (r.kind == fault_kind::wrong_family && hint.at.line == r.opened_at.line);
+        if (!named) {
+            r.hint = hint;
+        }
+        return r;
+    }
+};
+
+#endif

@@ -1,0 +1,204 @@
+// The linter's guess of where a fault's fix belongs, from the indentation:
+// small files with one bracket deleted or inserted, read over every way of
+// searching plain bytes and with buffers whose ends fall inside the
+// indentation, so that a line is measured the same however its bytes come.
+#include "lexers/c.hpp"
+#include "lexers/python.hpp"
+#include "lexers/text.hpp"
+#include "lint/check.hpp"
+#include "scan_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace {
+
+enum class lang {
+    text,
+    c,
+    json,
+    python,
+};
+
+// The linter's first fault in text, read as Lexer made of Args.
+template <typename Lexer, auto... Args>
+fault_report lint_fault(std::string_view text, std::size_t buffer_size, vector_isa isa)
+{
+    static kind_array open;
+    const program_under_test as_lexer{lint_rules, [](std::FILE *in, vector_isa chosen) {
+                                          return lint_scan(in, open, chosen, Lexer(Args...));
+                                      }};
+    return scan_bytes(as_lexer, text, buffer_size, isa).fault;
+}
+
+fault_report lint_as(lang l, std::string_view text, std::size_t buffer_size, vector_isa isa)
+{
+    switch (l) {
+    case lang::c:
+        return lint_fault<c_lexer, c_dialect::cpp>(text, buffer_size, isa);
+    case lang::json:
+        return lint_fault<c_lexer, c_dialect::json>(text, buffer_size, isa);
+    case lang::python:
+        return lint_fault<python_lexer>(text, buffer_size, isa);
+    case lang::text:
+        break;
+    }
+    return lint_fault<text_lexer>(text, buffer_size, isa);
+}
+
+struct expected {
+    hint_kind kind;
+    char bracket;
+    std::uint64_t line;
+    std::uint64_t column;
+};
+
+struct row {
+    const char *what;
+    lang language;
+    std::string text;
+    expected hint;
+};
+
+const row rows[] = {
+    // A closing bracket deleted from its own line: the line that came back
+    // to the opener's indentation without it.
+    {"JSON, ']' deleted before a comma",
+     lang::json,
+     "{\n"
+     "  \"name\": \"demo\",\n"
+     "  \"tags\": [\n"
+     "    \"a\",\n"
+     "    \"b\"\n"
+     "  ,\n"
+     "  \"deps\": {\n"
+     "    \"x\": \"1.0\"\n"
+     "  }\n"
+     "}\n",
+     {hint_kind::missing_before, ']', 6, 3}},
+    {"C, '}' of a block deleted, the line left blank",
+     lang::c,
+     "int f(int x)\n"
+     "{\n"
+     "    if (x) {\n"
+     "        g();\n"
+     "\n"
+     "    h(x);\n"
+     "    return x;\n"
+     "}\n",
+     {hint_kind::missing_before, '}', 6, 5}},
+    // Round brackets close at the end of a line: there the fix goes.
+    {"Python, ')' deleted at the end of a continued call",
+     lang::python,
+     "def f(a,\n"
+     "      b:\n"
+     "    return a\n"
+     "\n"
+     "x = 1\n",
+     {hint_kind::missing_after, ')', 2, 9}},
+    {"Python, ')' deleted where the file closes calls on their own line",
+     lang::python,
+     "x = f(\n"
+     "    1,\n"
+     ")\n"
+     "y = g(\n"
+     "    2,\n"
+     "\n"
+     "z = 3\n",
+     {hint_kind::missing_before, ')', 7, 1}},
+    // An opening bracket deleted: the block of deeper lines that a closing
+    // bracket ends had it on the line before.
+    {"JSON, '{' deleted at the end of a line",
+     lang::json,
+     "[\n"
+     "  {\n"
+     "    \"a\": 1\n"
+     "  },\n"
+     "  \"b\": \n"
+     "    \"c\": 2\n"
+     "  }\n"
+     "]\n",
+     {hint_kind::missing_after, '{', 5, 7}},
+    // A closing bracket inserted: it closed a body in the middle of a line,
+    // where the file closes bodies at line starts.
+    {"JSON, '}' inserted after an array",
+     lang::json,
+     "[\n"
+     "  {\n"
+     "    \"a\": 1\n"
+     "  },\n"
+     "  {\n"
+     "    \"flags\": []}\n"
+     "  },\n"
+     "  {\n"
+     "    \"b\": 2\n"
+     "  }\n"
+     "]\n",
+     {hint_kind::extra, '}', 6, 16}},
+    // An opening bracket inserted where no body follows.
+    {"C, '{' inserted in a statement",
+     lang::c,
+     "void f()\n"
+     "{\n"
+     "    int a = {1;\n"
+     "    g(a);\n"
+     "}\n"
+     "\n"
+     "void h()\n"
+     "{\n"
+     "}\n",
+     {hint_kind::extra, '{', 3, 13}},
+    // No guess where the report names the line already, or where the
+    // indentation says nothing.
+    {"the opener's line is the one to fix", lang::python, "x = f(a, b\ny = 2\n", {hint_kind::none, 0, 0, 0}},
+    {"a one-line file", lang::json, "{\"a\": [1, 2}\n", {hint_kind::none, 0, 0, 0}},
+    {"a text with no indentation", lang::text, "(a\nb\nc\n", {hint_kind::none, 0, 0, 0}},
+    // A directive's line says nothing of the code's indentation.
+    {"C, '}' deleted, a directive at column 1 inside the body",
+     lang::c,
+     "void f()\n"
+     "{\n"
+     "    if (x) {\n"
+     "#ifdef Y\n"
+     "        g();\n"
+     "#endif\n"
+     "\n"
+     "    h();\n"
+     "}\n",
+     {hint_kind::missing_before, '}', 8, 5}},
+    // Tabs fill to the next multiple of 8 columns, as the spaces beside them.
+    {"C, tabs and spaces",
+     lang::c,
+     "void f()\n"
+     "{\n"
+     "\tif (x) {\n"
+     "\t\tg();\n"
+     "\n"
+     "        h();\n"
+     "}\n",
+     {hint_kind::missing_before, '}', 6, 9}},
+};
+
+TEST(Hint, GuessesWhereTheFixBelongsFromTheIndentation)
+{
+    for (const row &r : rows) {
+        for (const vector_isa isa : available_vector_isas()) {
+            for (const std::size_t buffer_size : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+                SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
+                const fault_report fault = lint_as(r.language, r.text, buffer_size, isa);
+                ASSERT_NE(fault.kind, fault_kind::none);
+                EXPECT_EQ(fault.hint.kind, r.hint.kind);
+                if (r.hint.kind != hint_kind::none) {
+                    EXPECT_EQ(fault.hint.bracket, static_cast<unsigned char>(r.hint.bracket));
+                    EXPECT_EQ(fault.hint.at.line, r.hint.line);
+                    EXPECT_EQ(fault.hint.at.column, r.hint.column);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
