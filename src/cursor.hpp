@@ -142,10 +142,10 @@ class cursor {
         for (;;) {
             if (const std::uint64_t ahead = ahead_.marked(search); ahead != 0) {
                 const int c = take_ahead(static_cast<unsigned>(__builtin_ctzll(ahead)));
-                if (TRACKS_LINES && c == '\n' && (marks & NEWLINES) == 0) {
-                    continue;
+                if (!is_line_stop(c, marks)) {
+                    return c;
                 }
-                return c;
+                continue;
             }
             if (block_ != nullptr) {
                 leave_block();
@@ -271,6 +271,12 @@ class cursor {
         }
         pass(bytes.end - bytes.begin);
         return false;
+    }
+
+    // A newline the search stopped at for the lines alone, not asked for.
+    static constexpr bool is_line_stop(int c, unsigned marks)
+    {
+        return TRACKS_LINES && c == '\n' && (marks & NEWLINES) == 0;
     }
 
     static constexpr bool is_marked(int c, unsigned marks)

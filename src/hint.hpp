@@ -224,23 +224,7 @@ class indentation_guess {
         if (!multi) {
             return;
         }
-        const auto family = static_cast<std::size_t>(bracket_kind(bracket));
-        // A bracket that ended its line and opened a body, closed in the
-        // middle of a later line where the file has so far closed such
-        // bodies at line starts: that closing bracket may be extra.
-        if (!at_start && top->ends && top->body != hint_detail::NO_BODY &&
-            own_line_closings_[family] > mid_line_closings_[family]) {
-            bool &has = parent != nullptr ? parent->has_suspect : root_has_suspect_;
-            if (!has) {
-                has = true;
-                (parent != nullptr ? parent->suspect : root_suspect_) = at;
-                (parent != nullptr ? parent->suspect_bracket : root_suspect_bracket_) = bracket;
-            }
-        }
-        ++(at_start ? own_line_closings_ : mid_line_closings_)[family];
-        if (top->ends) {
-            ++(top->at_start ? own_line_openings_ : end_line_openings_);
-        }
+        learn_from_body(*top, parent, bracket, at, at_start);
     }
 
     // The first fault, at a closing bracket: with nothing open (depth 0) or
@@ -351,9 +335,33 @@ class indentation_guess {
         return f.at.line == open[index].line && f.at.column == open[index].column ? &f : nullptr;
     }
 
+    // A body of lines closed by a bracket at place at: whether it was
+    // probably extra, and how the file places such brackets.
+    void learn_from_body(const hint_detail::open_facts &top, hint_detail::open_facts *parent, unsigned char bracket,
+                         place at, bool at_start)
+    {
+        const auto family = static_cast<std::size_t>(bracket_kind(bracket));
+        // A bracket that ended its line and opened a body, closed in the
+        // middle of a later line where the file has so far closed such
+        // bodies at line starts: that closing bracket may be extra.
+        if (!at_start && top.ends && top.body != hint_detail::NO_BODY &&
+            own_line_closings_[family] > mid_line_closings_[family]) {
+            bool &has = parent != nullptr ? parent->has_suspect : root_has_suspect_;
+            if (!has) {
+                has = true;
+                (parent != nullptr ? parent->suspect : root_suspect_) = at;
+                (parent != nullptr ? parent->suspect_bracket : root_suspect_bracket_) = bracket;
+            }
+        }
+        ++(at_start ? own_line_closings_ : mid_line_closings_)[family];
+        if (top.ends) {
+            ++(top.at_start ? own_line_openings_ : end_line_openings_);
+        }
+    }
+
     // Where a closing bracket that begins a line later than its opener's
     // stands against that line.
-    side side_of(const hint_detail::open_facts &top, bool aligned_matters, bool same_family) const
+    [[nodiscard]] side side_of(const hint_detail::open_facts &top, bool aligned_matters, bool same_family) const
     {
         if (!aligned_matters) {
             return side::agrees;
@@ -383,7 +391,7 @@ class indentation_guess {
     // A closing bracket belongs where the body of its opener ended: before
     // the line that came back, where the file closes bodies on lines of
     // their own, else at the end of the body's last line.
-    fix_hint missing_closing(const hint_detail::open_facts &f) const
+    [[nodiscard]] fix_hint missing_closing(const hint_detail::open_facts &f) const
     {
         const std::int32_t kind = bracket_kind(f.bracket);
         const auto family = static_cast<std::size_t>(kind);
@@ -401,7 +409,7 @@ class indentation_guess {
     // An opening bracket belongs before the block of deeper lines that the
     // closing bracket ends: at the end of the line before it, or on a line
     // of its own where the file opens bodies so.
-    fix_hint missing_opening(const hint_detail::level &block, unsigned char closing) const
+    [[nodiscard]] fix_hint missing_opening(const hint_detail::level &block, unsigned char closing) const
     {
         const unsigned char opening = opening_bracket(bracket_kind(closing));
         if (block.intro.line != 0 && colon_opens_block_ && block.intro_last == ':') {

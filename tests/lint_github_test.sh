@@ -64,4 +64,14 @@ fi
 for i in "${!expected[@]}"; do
     [[ ${lines[i]-} == "${expected[i]}" ]] || fail "line $((i + 1)) is '${lines[i]-}', not '${expected[i]}'"
 done
+
+# The hint is a notice of its own, at the line where the fix probably goes;
+# --no-hint leaves it out.
+printf '{\n  "tags": [\n    "a"\n  ,\n  "b": 1\n}\n' >hint.json
+output=$("$linter" --format=github hint.json) || true
+want=$'::error file=hint.json,line=6,col=1,title=parencheck::\'}\' does not close \'[\' opened at 2:11\n'
+want+="::notice file=hint.json,line=4,col=3,title=parencheck::']' is probably missing before this line"
+[[ $output == "$want" ]] || fail "with a hint: '$output', not '$want'"
+output=$("$linter" --format=github --no-hint hint.json) || true
+[[ $output == "${want%%$'\n'*}" ]] || fail "with --no-hint: '$output'"
 exit $status

@@ -228,6 +228,31 @@ for args, stdin, status, count in [
         if invocation.get("executionSuccessful") is not True or "toolExecutionNotifications" in invocation:
             fail(f"{label}: the invocation is {invocation}")
 
+# The hint is a further related location, with its words: after the
+# opener's for a bracket of the wrong family, alone for one never closed;
+# --no-hint leaves it out.
+with open(os.path.join(run_dir, b"hint.json"), "wb") as f:
+    f.write(b'{\n  "tags": [\n    "a"\n  ,\n  "b": 1\n}\n')
+with open(os.path.join(run_dir, b"hint.py"), "wb") as f:
+    f.write(b"def f(a,\n      b:\n    return a\n")
+for args, want in [
+    ([b"hint.json"], [((2, 11), "opened here"), ((4, 3), "']' is probably missing before this line")]),
+    ([b"hint.py"], [((2, 9), "')' is probably missing at the end of this line")]),
+    ([b"--no-hint", b"hint.json"], [((2, 11), "opened here")]),
+]:
+    label = b" ".join(args).decode()
+    done, log = run(args, b"", label)
+    if log is None:
+        continue
+    (result,) = log["runs"][0]["results"]
+    related = result.get("relatedLocations", [])
+    got = [((r["physicalLocation"]["region"]["startLine"], r["physicalLocation"]["region"]["startColumn"]),
+            r["message"]["text"]) for r in related]
+    if len(got) != len(want) or any(g[0] != w[0] or w[1] not in g[1] for g, w in zip(got, want)):
+        fail(f"{label}: related locations {got}, not {want}")
+    if len({r["id"] for r in related}) != len(related):
+        fail(f"{label}: related locations share an id: {related}")
+
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)
 sys.exit(1 if failures else 0)

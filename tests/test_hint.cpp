@@ -63,127 +63,126 @@ struct row {
     expected hint;
 };
 
-const row rows[] = {
-    // A closing bracket deleted from its own line: the line that came back
-    // to the opener's indentation without it.
-    {"JSON, ']' deleted before a comma",
-     lang::json,
-     "{\n"
-     "  \"name\": \"demo\",\n"
-     "  \"tags\": [\n"
-     "    \"a\",\n"
-     "    \"b\"\n"
-     "  ,\n"
-     "  \"deps\": {\n"
-     "    \"x\": \"1.0\"\n"
-     "  }\n"
-     "}\n",
-     {hint_kind::missing_before, ']', 6, 3}},
-    {"C, '}' of a block deleted, the line left blank",
-     lang::c,
-     "int f(int x)\n"
-     "{\n"
-     "    if (x) {\n"
-     "        g();\n"
-     "\n"
-     "    h(x);\n"
-     "    return x;\n"
-     "}\n",
-     {hint_kind::missing_before, '}', 6, 5}},
-    // Round brackets close at the end of a line: there the fix goes.
-    {"Python, ')' deleted at the end of a continued call",
-     lang::python,
-     "def f(a,\n"
-     "      b:\n"
-     "    return a\n"
-     "\n"
-     "x = 1\n",
-     {hint_kind::missing_after, ')', 2, 9}},
-    {"Python, ')' deleted where the file closes calls on their own line",
-     lang::python,
-     "x = f(\n"
-     "    1,\n"
-     ")\n"
-     "y = g(\n"
-     "    2,\n"
-     "\n"
-     "z = 3\n",
-     {hint_kind::missing_before, ')', 7, 1}},
-    // An opening bracket deleted: the block of deeper lines that a closing
-    // bracket ends had it on the line before.
-    {"JSON, '{' deleted at the end of a line",
-     lang::json,
-     "[\n"
-     "  {\n"
-     "    \"a\": 1\n"
-     "  },\n"
-     "  \"b\": \n"
-     "    \"c\": 2\n"
-     "  }\n"
-     "]\n",
-     {hint_kind::missing_after, '{', 5, 7}},
-    // A closing bracket inserted: it closed a body in the middle of a line,
-    // where the file closes bodies at line starts.
-    {"JSON, '}' inserted after an array",
-     lang::json,
-     "[\n"
-     "  {\n"
-     "    \"a\": 1\n"
-     "  },\n"
-     "  {\n"
-     "    \"flags\": []}\n"
-     "  },\n"
-     "  {\n"
-     "    \"b\": 2\n"
-     "  }\n"
-     "]\n",
-     {hint_kind::extra, '}', 6, 16}},
-    // An opening bracket inserted where no body follows.
-    {"C, '{' inserted in a statement",
-     lang::c,
-     "void f()\n"
-     "{\n"
-     "    int a = {1;\n"
-     "    g(a);\n"
-     "}\n"
-     "\n"
-     "void h()\n"
-     "{\n"
-     "}\n",
-     {hint_kind::extra, '{', 3, 13}},
-    // No guess where the report names the line already, or where the
-    // indentation says nothing.
-    {"the opener's line is the one to fix", lang::python, "x = f(a, b\ny = 2\n", {hint_kind::none, 0, 0, 0}},
-    {"a one-line file", lang::json, "{\"a\": [1, 2}\n", {hint_kind::none, 0, 0, 0}},
-    {"a text with no indentation", lang::text, "(a\nb\nc\n", {hint_kind::none, 0, 0, 0}},
-    // A directive's line says nothing of the code's indentation.
-    {"C, '}' deleted, a directive at column 1 inside the body",
-     lang::c,
-     "void f()\n"
-     "{\n"
-     "    if (x) {\n"
-     "#ifdef Y\n"
-     "        g();\n"
-     "#endif\n"
-     "\n"
-     "    h();\n"
-     "}\n",
-     {hint_kind::missing_before, '}', 8, 5}},
-    // Tabs fill to the next multiple of 8 columns, as the spaces beside them.
-    {"C, tabs and spaces",
-     lang::c,
-     "void f()\n"
-     "{\n"
-     "\tif (x) {\n"
-     "\t\tg();\n"
-     "\n"
-     "        h();\n"
-     "}\n",
-     {hint_kind::missing_before, '}', 6, 9}},
-};
-
 TEST(Hint, GuessesWhereTheFixBelongsFromTheIndentation)
 {
+    const row rows[] = {
+        // A closing bracket deleted from its own line: the line that came back
+        // to the opener's indentation without it.
+        {"JSON, ']' deleted before a comma",
+         lang::json,
+         "{\n"
+         "  \"name\": \"demo\",\n"
+         "  \"tags\": [\n"
+         "    \"a\",\n"
+         "    \"b\"\n"
+         "  ,\n"
+         "  \"deps\": {\n"
+         "    \"x\": \"1.0\"\n"
+         "  }\n"
+         "}\n",
+         {hint_kind::missing_before, ']', 6, 3}},
+        {"C, '}' of a block deleted, the line left blank",
+         lang::c,
+         "int f(int x)\n"
+         "{\n"
+         "    if (x) {\n"
+         "        g();\n"
+         "\n"
+         "    h(x);\n"
+         "    return x;\n"
+         "}\n",
+         {hint_kind::missing_before, '}', 6, 5}},
+        // Round brackets close at the end of a line: there the fix goes.
+        {"Python, ')' deleted at the end of a continued call",
+         lang::python,
+         "def f(a,\n"
+         "      b:\n"
+         "    return a\n"
+         "\n"
+         "x = 1\n",
+         {hint_kind::missing_after, ')', 2, 9}},
+        {"Python, ')' deleted where the file closes calls on their own line",
+         lang::python,
+         "x = f(\n"
+         "    1,\n"
+         ")\n"
+         "y = g(\n"
+         "    2,\n"
+         "\n"
+         "z = 3\n",
+         {hint_kind::missing_before, ')', 7, 1}},
+        // An opening bracket deleted: the block of deeper lines that a closing
+        // bracket ends had it on the line before.
+        {"JSON, '{' deleted at the end of a line",
+         lang::json,
+         "[\n"
+         "  {\n"
+         "    \"a\": 1\n"
+         "  },\n"
+         "  \"b\": \n"
+         "    \"c\": 2\n"
+         "  }\n"
+         "]\n",
+         {hint_kind::missing_after, '{', 5, 7}},
+        // A closing bracket inserted: it closed a body in the middle of a line,
+        // where the file closes bodies at line starts.
+        {"JSON, '}' inserted after an array",
+         lang::json,
+         "[\n"
+         "  {\n"
+         "    \"a\": 1\n"
+         "  },\n"
+         "  {\n"
+         "    \"flags\": []}\n"
+         "  },\n"
+         "  {\n"
+         "    \"b\": 2\n"
+         "  }\n"
+         "]\n",
+         {hint_kind::extra, '}', 6, 16}},
+        // An opening bracket inserted where no body follows.
+        {"C, '{' inserted in a statement",
+         lang::c,
+         "void f()\n"
+         "{\n"
+         "    int a = {1;\n"
+         "    g(a);\n"
+         "}\n"
+         "\n"
+         "void h()\n"
+         "{\n"
+         "}\n",
+         {hint_kind::extra, '{', 3, 13}},
+        // No guess where the report names the line already, or where the
+        // indentation says nothing.
+        {"the opener's line is the one to fix", lang::python, "x = f(a, b\ny = 2\n", {hint_kind::none, 0, 0, 0}},
+        {"a one-line file", lang::json, "{\"a\": [1, 2}\n", {hint_kind::none, 0, 0, 0}},
+        {"a text with no indentation", lang::text, "(a\nb\nc\n", {hint_kind::none, 0, 0, 0}},
+        // A directive's line says nothing of the code's indentation.
+        {"C, '}' deleted, a directive at column 1 inside the body",
+         lang::c,
+         "void f()\n"
+         "{\n"
+         "    if (x) {\n"
+         "#ifdef Y\n"
+         "        g();\n"
+         "#endif\n"
+         "\n"
+         "    h();\n"
+         "}\n",
+         {hint_kind::missing_before, '}', 8, 5}},
+        // Tabs fill to the next multiple of 8 columns, as the spaces beside them.
+        {"C, tabs and spaces",
+         lang::c,
+         "void f()\n"
+         "{\n"
+         "\tif (x) {\n"
+         "\t\tg();\n"
+         "\n"
+         "        h();\n"
+         "}\n",
+         {hint_kind::missing_before, '}', 6, 9}},
+    };
     for (const row &r : rows) {
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}}) {

@@ -82,6 +82,38 @@ const language *find_language(std::string_view name)
     return nullptr;
 }
 
+// What one file gives: its report, or with list_brackets its brackets, on
+// the standard output; the status it calls for: 0 good, 1 a fault, 2 the
+// file cannot be checked.
+int check_file(const language &lang, const char *name, bool list_brackets)
+{
+    errno = 0;
+    std::ifstream in(name, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+        std::fprintf(stderr, "reference_lint: %s: %s\n", name, std::strerror(errno != 0 ? errno : EIO));
+        return 2;
+    }
+    try {
+        if (list_brackets) {
+            const std::vector<ref_bracket> brackets =
+                lang.brackets_of_file != nullptr ? lang.brackets_of_file(name, text) : lang.brackets(text);
+            for (const ref_bracket &b : brackets) {
+                std::printf("%s:%zu:%c\n", name, b.offset, b.bracket);
+            }
+            return 0;
+        }
+        const ref_fault fault =
+            lang.first_fault_of_file != nullptr ? lang.first_fault_of_file(name, text) : lang.first_fault(text);
+        const std::string report = ref_report(name, fault);
+        std::fwrite(report.data(), 1, report.size(), stdout);
+        return report.empty() ? 0 : 1;
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "reference_lint: %s: %s\n", name, e.what());
+        return 2;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -99,36 +131,10 @@ int main(int argc, char **argv)
     }
     int status = 0;
     for (int i = first_argument + 1; i < argc; ++i) {
-        const char *name = argv[i];
-        errno = 0;
-        std::ifstream in(name, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.is_open() || in.bad()) {
-            std::fprintf(stderr, "reference_lint: %s: %s\n", name, std::strerror(errno != 0 ? errno : EIO));
-            status = 2;
-            continue;
-        }
-        ref_fault fault;
-        try {
-            if (list_brackets) {
-                const std::vector<ref_bracket> brackets =
-                    lang->brackets_of_file != nullptr ? lang->brackets_of_file(name, text) : lang->brackets(text);
-                for (const ref_bracket &b : brackets) {
-                    std::printf("%s:%zu:%c\n", name, b.offset, b.bracket);
-                }
-                continue;
-            }
-            fault =
-                lang->first_fault_of_file != nullptr ? lang->first_fault_of_file(name, text) : lang->first_fault(text);
-        } catch (const std::invalid_argument &e) {
-            std::fprintf(stderr, "reference_lint: %s: %s\n", name, e.what());
-            status = 2;
-            continue;
-        }
-        const std::string report = ref_report(name, fault);
-        std::fwrite(report.data(), 1, report.size(), stdout);
-        if (!report.empty() && status == 0) {
-            status = 1;
+        const int file_status = check_file(*lang, argv[i], list_brackets);
+        // Trouble wins over a fault.
+        if (file_status > status) {
+            status = file_status;
         }
     }
     if (std::fflush(stdout) != 0) {
