@@ -133,11 +133,7 @@ class cursor {
     // before it are taken and ignored.
     int next_marked(unsigned marks)
     {
-        if constexpr (LooksBack) {
-            from_ = buffered(in_).begin;
-            kept_length_ = 0;
-            kept_cut_ = false;
-        }
+        start_look_back();
         const unsigned search = marks | (TRACKS_LINES ? NEWLINES : 0U);
         for (;;) {
             if (const std::uint64_t ahead = ahead_.marked(search); ahead != 0) {
@@ -271,6 +267,16 @@ class cursor {
         }
         pass(bytes.end - bytes.begin);
         return false;
+    }
+
+    // A search begins: what it passes over is kept from here on.
+    void start_look_back()
+    {
+        if constexpr (LooksBack) {
+            from_ = buffered(in_).begin;
+            kept_length_ = 0;
+            kept_cut_ = false;
+        }
     }
 
     // A newline the search stopped at for the lines alone, not asked for.
