@@ -350,7 +350,9 @@ class cursor {
 
     // A byte taken, before places counts it: a newline ends a line (a blank
     // one, if its start was still being measured) and begins the next.
-    void line_byte(unsigned char c)
+    // This and the next are calls of their own, once a token or a line, so
+    // that the scans compiled whole (vectors.hpp) stay small.
+    [[gnu::noinline]] void line_byte(unsigned char c)
     {
         if (c == '\n') {
             if (meter_.measuring) {
@@ -375,7 +377,7 @@ class cursor {
     // Bytes passed in bulk, none of them a newline (the search stops at
     // each): the start of a line still being measured, and the line's last
     // byte that is not a blank, found from the end.
-    void line_bytes(const char *p, std::ptrdiff_t n)
+    [[gnu::noinline]] void line_bytes(const char *p, std::ptrdiff_t n)
     {
         const char *const end = p + n;
         for (const char *q = p; meter_.measuring && q != end; ++q) {

@@ -7,6 +7,7 @@
 #include "open_kinds.hpp"
 
 #include <cstdio>
+#include <type_traits>
 #include <utility>
 
 // One difference from parencheck-where: a linter has nothing to wait for
@@ -15,12 +16,19 @@
 inline constexpr program lint_rules{
     .name = "parencheck-lint", .reports_place = true, .takes_value_past_fault = false, .guesses_fix = true};
 
+// The byte rule of text makes no guess of where a fix belongs: following
+// the lines would cost it more than its whole scan, and a text of no
+// language is the file whose indentation says least.
+inline constexpr program lint_rules_for_text{
+    .name = "parencheck-lint", .reports_place = true, .takes_value_past_fault = false, .guesses_fix = false};
+
 // Checks one stream. open serves file after file: it is left empty, with
 // its room kept, so that memory stays bounded by the deepest file's nesting.
 template <typename Lexer = text_lexer>
 scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer)
 {
-    const scan_result result = scan_with<lint_rules>(in, open, isa, std::forward<Lexer>(lexer));
+    constexpr const program &rules = std::remove_cvref_t<Lexer>::knows_language ? lint_rules : lint_rules_for_text;
+    const scan_result result = scan_with<rules>(in, open, isa, std::forward<Lexer>(lexer));
     open.clear();
     return result;
 }
