@@ -7,7 +7,7 @@
 #
 # usage: oracle_c_test.sh CHECKER SOURCE_DIR [STRIDE [COPIES]]
 #   CHECKER is the reference lexer's reference_lint, or the linter itself,
-#   parencheck-lint, whose reports are the same lines.
+#   parencheck-lint, whose reports without its hint are the same lines.
 #   One header in STRIDE (8 unless given) of the sorted list, the first
 #   included, and COPIES copies (300 unless given). A stride of 1 takes every
 #   header, and some twenty minutes on two cores: clang prints its tokens a
@@ -17,7 +17,7 @@ set -euo pipefail
 reference_lint=$1
 case $(basename "$reference_lint") in
 reference_lint) as_c=(c) ;;
-*) as_c=(--lang=c) ;;
+*) as_c=(--lang=c --no-hint) ;;
 esac
 oracle=$2/tests/oracles/c_oracle.py
 stride=${3:-8}

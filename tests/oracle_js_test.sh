@@ -12,7 +12,7 @@
 # TypeScript, so .jsx and .ts files are left out.
 #
 # CHECKER is the reference lexer's reference_lint, or the linter itself,
-# parencheck-lint, whose reports are the same lines.
+# parencheck-lint, whose reports are the same lines without its hint.
 #
 # acorn is taken from the npm prefix JS_ORACLE_NPM, else NPM_PREFIX, and
 # installed there with npm when it is missing.
@@ -21,7 +21,7 @@ set -euo pipefail
 reference_lint=$(realpath "$1")
 case $(basename "$reference_lint") in
 reference_lint) as_js=(js) ;;
-*) as_js=(--lang=js) ;;
+*) as_js=(--lang=js --no-hint) ;;
 esac
 oracle=$2/tests/oracles/js_oracle.mjs
 export JS_ORACLE_NPM=${JS_ORACLE_NPM:-$3}

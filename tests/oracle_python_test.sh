@@ -8,13 +8,13 @@
 # Every file whose two reports differ is printed, with both reports, and
 # fails the test; a file the oracle finds unreadable is counted apart.
 # CHECKER is the reference lexer's reference_lint, or the linter itself,
-# parencheck-lint, whose reports are the same lines.
+# parencheck-lint, whose reports are the same lines without its hint.
 # Usage: oracle_python_test.sh CHECKER SOURCE_DIR [SAMPLE]
 set -euo pipefail
 reference_lint=$(realpath "$1")
 case $(basename "$reference_lint") in
 reference_lint) as_python=(python) ;;
-*) as_python=(--lang=python) ;;
+*) as_python=(--lang=python --no-hint) ;;
 esac
 oracle_dir=$2/tests/oracles
 sample=${3:-}
