@@ -241,7 +241,11 @@ class cursor {
         for (std::size_t i = 0; i < from_kept; ++i) {
             out[i] = recent_[(recent_count_ - from_kept + i) % Recent];
         }
-        std::memcpy(out + from_kept, current.end - in_fill, in_fill);
+        // Where the buffer cannot be seen there is none: nothing to copy,
+        // and no pointer to copy from.
+        if (in_fill != 0) {
+            std::memcpy(out + from_kept, current.end - in_fill, in_fill);
+        }
         return n;
     }
 
