@@ -997,7 +997,9 @@ class c_lexer {
                     stopped_at_ = reader.offset();
                     return;
                 }
-                begin_directive(reader);
+                // A stray backslash is a token of its own: it, not a
+                // name, comes first, and the directive is none of ours.
+                begin_directive(reader, next != STRAY);
                 return;
             } else {
                 stopped_at_ = reader.offset();
@@ -1040,18 +1042,18 @@ class c_lexer {
     }
 
     // The '#' that opens a directive is taken: its name says what it does.
-    template <typename Cursor> void begin_directive(Cursor &reader)
+    template <typename Cursor> void begin_directive(Cursor &reader, bool may_be_named)
     {
         int next = 0;
         std::array<char, 9> name{};
         std::size_t length = 0;
-        const line_goes_on goes_on = skip_blanks_in_directive(reader, next);
+        const line_goes_on goes_on = may_be_named ? skip_blanks_in_directive(reader, next) : line_goes_on::yes;
         if (goes_on == line_goes_on::comment_ended) {
             // A directive of nothing: it does nothing.
             newline_in_code();
             return;
         }
-        if (goes_on == line_goes_on::yes && next != '/' && is_name_start(next)) {
+        if (may_be_named && goes_on == line_goes_on::yes && next != '/' && is_name_start(next)) {
             // A name, which a splice ends.
             for (;;) {
                 const int c = reader.peek();
