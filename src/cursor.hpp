@@ -304,7 +304,7 @@ class cursor {
         }
         if (c != EOF) {
             if constexpr (TRACKS_LINES) {
-                line_byte(static_cast<unsigned char>(c));
+                note_line_byte(static_cast<unsigned char>(c));
             }
             places_.took(c);
             if constexpr (Recent > 0) {
@@ -343,7 +343,7 @@ class cursor {
     void pass(std::ptrdiff_t bytes)
     {
         if constexpr (TRACKS_LINES) {
-            line_bytes(buffered(in_).begin, bytes);
+            note_line_bytes(buffered(in_).begin, bytes);
         }
         places_.passed(bytes);
         if constexpr (Recent > 0) {
@@ -352,10 +352,40 @@ class cursor {
         consume(in_, bytes);
     }
 
-    // A byte taken, before places counts it: a newline ends a line (a blank
-    // one, if its start was still being measured) and begins the next.
-    // This and the next are calls of their own, once a token or a line, so
-    // that the scans compiled whole (vectors.hpp) stay small.
+    // A byte taken, before places counts it. Most are neither a newline
+    // nor the byte that ends an indentation: those only move the line's
+    // last byte or its indentation, here, in the scan's own loop. (A lexer
+    // that looks at each line's start takes its indentation a byte at a
+    // time.)
+    void note_line_byte(unsigned char c)
+    {
+        if (c == ' ' && meter_.measuring) {
+            meter_.feed(c);
+            ++line_now_.trailing;
+        } else if (c == '\n' || meter_.measuring) [[unlikely]] {
+            line_byte(c);
+        } else if (is_line_blank(c)) {
+            ++line_now_.trailing;
+        } else {
+            line_now_ = {c, 0};
+        }
+    }
+
+    // Bytes passed in bulk: most often a line's start is known and the
+    // last of them is not a blank.
+    void note_line_bytes(const char *p, std::ptrdiff_t n)
+    {
+        if (n > 0 && !meter_.measuring && !is_line_blank(static_cast<unsigned char>(p[n - 1]))) [[likely]] {
+            line_now_ = {static_cast<unsigned char>(p[n - 1]), 0};
+        } else if (n > 0) {
+            line_bytes(p, n);
+        }
+    }
+
+    // A newline ends a line (a blank one, if its start was still being
+    // measured) and begins the next; other bytes may measure its start.
+    // This and the next are calls of their own, once a line, so that the
+    // scans compiled whole (vectors.hpp) stay small.
     [[gnu::noinline]] void line_byte(unsigned char c)
     {
         if (c == '\n') {

@@ -86,6 +86,7 @@ inline constexpr std::uint32_t NO_BODY = UINT32_MAX;
 // What the guess keeps of an open bracket.
 struct open_facts {
     place at{};             // where it opened: tells a record still valid
+    bool ready = false;     // made at the end of its line (indentation_guess::opened)
     std::uint32_t anchor{}; // the indentation of the statement it is in
     std::uint32_t alt{};    // that of its own line, when it continues a statement
     std::uint32_t body = NO_BODY;
@@ -173,27 +174,25 @@ class indentation_guess {
         track_bodies(open, depth);
     }
 
-    // The bracket just taken, at offset, opened: the places' record at depth
-    // - 1 is its place. False when there is no memory for its record.
-    [[gnu::noinline]] bool opened(unsigned char bracket, std::uint64_t offset, place at, std::size_t depth)
+    // The bracket just taken opened: the places' record at depth - 1 is its
+    // place. False when there is no memory for its record. Most brackets
+    // close on the line they open, and the guess learns nothing of those:
+    // the record is made only for the ones still open at the line's end.
+    bool opened(unsigned char bracket, place at, std::size_t depth)
     {
-        if (!reserve(depth)) {
+        if (depth > capacity_ && !reserve(depth)) {
             return false;
         }
         hint_detail::open_facts &f = facts_[depth - 1];
-        f = {};
         f.at = at;
         f.bracket = bracket;
-        const std::uint32_t indent = checked_ ? start_.indent : 0;
-        const std::uint32_t statement = checked_ && levels_count_ > 0 ? top_level().statement : indent;
-        f.anchor = statement < indent ? statement : indent;
-        f.alt = indent;
-        f.at_start = checked_ && offset == first_offset();
+        f.ready = false;
+        unready_from_ = depth - 1 < unready_from_ ? depth - 1 : unready_from_;
         return true;
     }
 
     // A closing bracket of the same family as the open one at depth - 1
-    // closes it.
+    // closes it, on a line after the one it opened on.
     [[gnu::noinline]] void closed(unsigned char bracket, std::uint64_t offset, place at, const place *open,
                                   std::size_t depth)
     {
@@ -291,6 +290,7 @@ class indentation_guess {
         known_ = blank_ = directive_ = checked_ = false;
         levels_count_ = 0;
         popped_count_ = 0;
+        unready_from_ = SIZE_MAX;
         last_ = {};
         last_byte_ = 0;
         own_line_closings_ = {};
@@ -332,7 +332,7 @@ class indentation_guess {
             return nullptr;
         }
         hint_detail::open_facts &f = facts_[index];
-        return f.at.line == open[index].line && f.at.column == open[index].column ? &f : nullptr;
+        return f.ready && f.at.line == open[index].line && f.at.column == open[index].column ? &f : nullptr;
     }
 
     // A body of lines closed by a bracket at place at: whether it was
@@ -428,6 +428,7 @@ class indentation_guess {
     // that was not blank moves on.
     void end_line(line_tail before, std::uint64_t next_offset, const place *open, std::size_t depth)
     {
+        make_records(open, depth);
         if (!checked_ || before.last == 0 || before.last == '\n' || next_offset < 2 + before.trailing) {
             return;
         }
@@ -443,6 +444,29 @@ class indentation_guess {
         }
         last_ = {line_, last_column + 1};
         last_byte_ = before.last;
+    }
+
+    // The brackets opened on this line and still open get their records.
+    void make_records(const place *open, std::size_t depth)
+    {
+        for (std::size_t i = unready_from_; i < depth; ++i) {
+            hint_detail::open_facts &f = facts_[i];
+            if (f.ready || f.at.line != open[i].line || f.at.column != open[i].column) {
+                continue;
+            }
+            const place at = f.at;
+            const unsigned char bracket = f.bracket;
+            f = {};
+            f.at = at;
+            f.bracket = bracket;
+            f.ready = true;
+            const std::uint32_t indent = checked_ ? start_.indent : 0;
+            const std::uint32_t statement = checked_ && levels_count_ > 0 ? top_level().statement : indent;
+            f.anchor = statement < indent ? statement : indent;
+            f.alt = indent;
+            f.at_start = checked_ && at.column == std::uint64_t{start_.blanks} + 1;
+        }
+        unready_from_ = SIZE_MAX;
     }
 
     // Levels of indentation: the ones this line is left of end, and a line
@@ -527,6 +551,8 @@ class indentation_guess {
 
     hint_detail::open_facts *facts_ = nullptr;
     std::size_t capacity_ = 0;
+    // The records from this index on may wait for the line's end.
+    std::size_t unready_from_ = SIZE_MAX;
     unsigned char directive_byte_ = 0;
     bool colon_opens_block_ = false;
 
@@ -590,12 +616,15 @@ struct hinted_places : byte_places {
 
     [[nodiscard]] bool opened(unsigned char bracket)
     {
-        return byte_places::opened(bracket) && guess.opened(bracket, taken - 1, here(), open_count);
+        return byte_places::opened(bracket) && guess.opened(bracket, here(), open_count);
     }
 
     void closed(unsigned char bracket)
     {
-        guess.closed(bracket, taken - 1, here(), open, open_count);
+        // One that opened on this line tells the guess nothing.
+        if (open_count > 0 && open[open_count - 1].line != newlines + 1) {
+            guess.closed(bracket, taken - 1, here(), open, open_count);
+        }
         byte_places::closed(bracket);
     }
 
