@@ -7,12 +7,20 @@
 // PARENCHECK_FUZZ_LANGUAGE, naming one of them, gives it every input.
 #include "lexers/c.hpp"
 #include "lexers/js.hpp"
+#include "lexers/lisp.hpp"
 #include "lexers/python.hpp"
+#include "lexers/rust.hpp"
+#include "lexers/shell.hpp"
+#include "lexers/tex.hpp"
 #include "lint/check.hpp"
 #include "reference.hpp"
 #include "reference/c.hpp"
 #include "reference/js.hpp"
+#include "reference/lisp.hpp"
 #include "reference/python.hpp"
+#include "reference/rust.hpp"
+#include "reference/shell.hpp"
+#include "reference/tex.hpp"
 #include "scan_support.hpp"
 
 #include <cstdint>
@@ -34,6 +42,17 @@ template <c_dialect D> scan_result lint_scan_c(std::FILE *in, vector_isa isa)
 {
     static kind_array open;
     return lint_scan<c_lexer>(in, open, isa, c_lexer(D));
+}
+
+template <lisp_dialect D> scan_result lint_scan_lisp(std::FILE *in, vector_isa isa)
+{
+    static kind_array open;
+    return lint_scan<lisp_lexer>(in, open, isa, lisp_lexer(D));
+}
+
+template <ref_lisp_dialect D> ref_fault lisp_fault(std::string_view text)
+{
+    return ref_first_fault(text, lisp_brackets(text, D));
 }
 
 // The first fault of brackets that all join one nesting.
@@ -65,6 +84,42 @@ bool beyond_js_look_back(std::string_view text)
     return false;
 }
 
+// What the shell lexer does not promise: it reads back at most its
+// recent_bytes of code between two of its stops (lexers/shell.hpp) to tell
+// the words that begin and end a case.
+bool beyond_shell_look_back(std::string_view text)
+{
+    std::size_t run = 0;
+    for (const char c : text) {
+        if (bracket_kind(static_cast<unsigned char>(c)) != KIND_OTHER || shell_lexer::specials::holds(c) || c == '\n') {
+            run = 0;
+        } else if (++run >= shell_lexer::recent_bytes) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the Rust lexer does not promise: where a quote is followed by the
+// lead byte of a character of three or four bytes, and a bracket is among
+// that character's next bytes (never in UTF-8), the bracket's place may be
+// told a byte or two late.
+bool beyond_rust_characters(std::string_view text)
+{
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i + 1]);
+        if (text[i] != '\'' || lead < 0xE0 || lead > 0xF7) {
+            continue;
+        }
+        for (std::size_t k = i + 2; k < text.size() && k <= i + 4; ++k) {
+            if (bracket_kind(static_cast<unsigned char>(text[k])) != KIND_OTHER) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool never(std::string_view /*text*/)
 {
     return false;
@@ -81,6 +136,11 @@ struct language_under_test {
 template <c_dialect D> constexpr language_under_test c_family(const char *name)
 {
     return {name, lint_scan_c<D>, c_fault<D>, never};
+}
+
+template <lisp_dialect D, ref_lisp_dialect R> constexpr language_under_test lisp_family(const char *name)
+{
+    return {name, lint_scan_lisp<D>, lisp_fault<R>, never};
 }
 
 // A language a line; a dialect of a language is a line of its own.
@@ -102,6 +162,14 @@ constexpr language_under_test languages[] = {
     c_family<c_dialect::css>("css"),
     c_family<c_dialect::json>("json"),
     c_family<c_dialect::jsonc>("jsonc"),
+    {"rust", lint_scan_as<rust_lexer>, nesting_of<rust_brackets>, beyond_rust_characters},
+    {"tex", lint_scan_as<tex_lexer>, nesting_of<tex_brackets>, never},
+    {"shell", lint_scan_as<shell_lexer>, nesting_of<shell_brackets>, beyond_shell_look_back},
+    lisp_family<lisp_dialect::common_lisp, ref_lisp_dialect::common_lisp>("common-lisp"),
+    lisp_family<lisp_dialect::scheme, ref_lisp_dialect::scheme>("scheme"),
+    lisp_family<lisp_dialect::racket, ref_lisp_dialect::racket>("racket"),
+    lisp_family<lisp_dialect::emacs_lisp, ref_lisp_dialect::emacs_lisp>("emacs-lisp"),
+    lisp_family<lisp_dialect::clojure, ref_lisp_dialect::clojure>("clojure"),
 };
 
 // The linter's fault in the reference's terms, so that both are told in the

@@ -375,9 +375,12 @@ class cursor {
     // last of them is not a blank.
     void note_line_bytes(const char *p, std::ptrdiff_t n)
     {
-        if (n > 0 && !meter_.measuring && !is_line_blank(static_cast<unsigned char>(p[n - 1]))) [[likely]] {
+        if (n <= 0 || p == nullptr) {
+            return; // nothing passed: a stream with no buffer yet passes none
+        }
+        if (!meter_.measuring && !is_line_blank(static_cast<unsigned char>(p[n - 1]))) [[likely]] {
             line_now_ = {static_cast<unsigned char>(p[n - 1]), 0};
-        } else if (n > 0) {
+        } else {
             line_bytes(p, n);
         }
     }
@@ -415,6 +418,15 @@ class cursor {
     {
         const char *const end = p + n;
         for (const char *q = p; meter_.measuring && q != end; ++q) {
+            // Indentation is mostly spaces, deep in Lisp: a run at a time.
+            const char *const spaces = q;
+            while (q != end && *q == ' ') {
+                ++q;
+            }
+            meter_.spaces(static_cast<std::uint32_t>(q - spaces));
+            if (q == end) {
+                break;
+            }
             if (meter_.feed(static_cast<unsigned char>(*q))) {
                 places_.line_begins(meter_.start, line_before_);
             }

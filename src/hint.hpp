@@ -72,6 +72,13 @@ struct line_meter {
         return true;
     }
 
+    // That many spaces of a line's indentation.
+    void spaces(std::uint32_t n)
+    {
+        start.blanks += n;
+        start.indent += n;
+    }
+
     void restart()
     {
         start = {};
@@ -474,10 +481,13 @@ class indentation_guess {
     void track_levels()
     {
         const std::uint32_t indent = start_.indent;
+        const std::size_t before = levels_count_;
         while (levels_count_ > 0 && top_level().indent > indent) {
-            popped_last_ = top_level();
-            ++popped_count_;
             --levels_count_;
+        }
+        if (levels_count_ != before) {
+            popped_last_ = levels_[levels_count_];
+            popped_count_ += before - levels_count_;
         }
         if (levels_count_ > 0 && top_level().indent == indent) {
             return;
@@ -541,9 +551,10 @@ class indentation_guess {
             return false;
         }
         facts_ = static_cast<hint_detail::open_facts *>(grown);
-        // Never valid until written: no bracket opens at line 0.
+        // Never valid until written: a file's records are made as its
+        // brackets open, and most files are smaller than a record per byte.
         for (std::size_t i = capacity_; i < capacity; ++i) {
-            facts_[i] = {};
+            facts_[i].ready = false;
         }
         capacity_ = capacity;
         return true;
@@ -565,7 +576,9 @@ class indentation_guess {
     bool directive_ = false;
     bool checked_ = false;
 
-    std::array<hint_detail::level, hint_detail::MAX_LEVELS> levels_{};
+    // Only the first levels_count_ are ever read: the rest is left
+    // unwritten, since a guess is made for each file and most are small.
+    std::array<hint_detail::level, hint_detail::MAX_LEVELS> levels_;
     std::size_t levels_count_ = 0;
     hint_detail::level popped_last_{};
     std::size_t popped_count_ = 0;

@@ -110,9 +110,10 @@ struct vec_sse2 {
 
 // The functions compiled for AVX2 that the scan runs in: flattened, so that
 // all they call is compiled into them for AVX2. Builds under the sanitizers
-// and the fuzzer leave flatten out (PARENCHECK_NO_FLATTEN): instrumenting a
-// whole scan inlined into one function takes the compiler half an hour,
-// and the speed of those builds does not matter. The search of a block is
+// and the fuzzer, and the in-process tests, leave flatten out
+// (PARENCHECK_NO_FLATTEN): instrumenting a whole scan inlined into one
+// function takes the compiler half an hour, and the speed of those builds
+// does not matter. The search of a block is
 // inlined all the same (blocks.hpp), as its vectors require.
 #if defined(PARENCHECK_NO_FLATTEN)
 #define PARENCHECK_AVX2_SCAN gnu::target("avx2")

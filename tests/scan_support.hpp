@@ -6,6 +6,7 @@
 #include "lint/check.hpp"
 #include "programs.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +110,52 @@ inline scanned scan_bytes(const program_under_test &p, std::string_view text, st
     stack_free(result.open);
     std::fclose(in);
     return {result.status, taken, describe(result.fault).text, result.fault};
+}
+
+// The linter's report of a text read with the lexer `made` makes (a
+// language's dialect, say), "" for none, in the form of parencheck-where's
+// place line.
+template <typename Lexer, Lexer (*made)() = nullptr>
+std::string lint_report(std::string_view text, std::size_t buffer_size, vector_isa isa)
+{
+    static kind_array open;
+    const program_under_test as_lexer{lint_rules, [](std::FILE *in, vector_isa chosen) {
+                                          if constexpr (made != nullptr) {
+                                              return lint_scan<Lexer>(in, open, chosen, made());
+                                          } else {
+                                              return lint_scan<Lexer>(in, open, chosen);
+                                          }
+                                      }};
+    return scan_bytes(as_lexer, text, buffer_size, isa).place;
+}
+
+// The buffer sizes a lexer's tests read each text with: the stream's own,
+// sizes that end a fill inside every token, and around a block's 64 bytes.
+inline constexpr std::size_t lexer_buffer_sizes[] = {0, 1, 2, 3, 7, 64, 65};
+
+// A place line for a text moved right by this many blanks: every column of
+// its first line moves with it ("<stdin>:1:C" and "opened at 1:C").
+inline std::string moved_right(const std::string &place, std::size_t blanks)
+{
+    std::string out;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t stdin_one = place.find("<stdin>:1:", at);
+        const std::size_t opened_one = place.find(" at 1:", at);
+        const std::size_t found = std::min(stdin_one, opened_one);
+        if (found == std::string::npos) {
+            out += place.substr(at);
+            return out;
+        }
+        const std::size_t column = found + (found == stdin_one ? 10 : 6);
+        std::size_t end = column;
+        while (end < place.size() && place[end] >= '0' && place[end] <= '9') {
+            ++end;
+        }
+        out += place.substr(at, column - at);
+        out += std::to_string(std::stoull(place.substr(column, end - column)) + blanks);
+        at = end;
+    }
 }
 
 #endif

@@ -36,7 +36,8 @@ TEST(Languages, AFileIsPickedByItsNameThenItsFirstLines)
         {"script", "#! /usr/bin/env python\n", nullptr, "python"},
         {"script", "#!/usr/bin/env -S python3 -u\n", nullptr, "python"},
         {"script", "#!/usr/bin/pythonista\n", nullptr, "text"},
-        {"script", "#!/bin/sh\n# -*- python -*-\n", nullptr, "python"},
+        {"script", "#!/usr/bin/make -f\n# -*- python -*-\n", nullptr, "python"},
+        {"script", "#!/bin/sh\n# -*- python -*-\n", nullptr, "shell"},
         {"script", "# -*- mode: Python; coding: utf-8 -*-\n", nullptr, "python"},
         {"script", "# -*- coding: utf-8 -*-\n", nullptr, "text"},
         {"script", "x\n\n\n\n# vim: set ft=python:\n", nullptr, "python"},
@@ -72,23 +73,43 @@ TEST(Languages, AFileIsPickedByItsNameThenItsFirstLines)
         {"script", "// vim: set ft=javascript:\n", nullptr, "js"},
         {"script", "// vim: set filetype=typescript:\n", nullptr, "js"},
         {"a.py", "", "js", "js"},
+        {"lib.rs", "", nullptr, "rust"},
+        {"script", "// -*- mode: rust -*-\n", nullptr, "rust"},
+        {"script", "#-*-python-*-\n", nullptr, "python"},
+        {"init.el", "", nullptr, "lisp"},
+        {"a.lisp", "", nullptr, "lisp"},
+        {"a.cl", "", nullptr, "lisp"},
+        {"a.asd", "", nullptr, "lisp"},
+        {"a.scm", "", nullptr, "lisp"},
+        {"a.sld", "", nullptr, "lisp"},
+        {"a.rkt", "", nullptr, "lisp"},
+        {"a.cljs", "", nullptr, "lisp"},
+        {"deps.edn", "", nullptr, "lisp"},
+        {"script", "#!/usr/bin/guile \\\n-s\n!#\n", nullptr, "lisp"},
+        {"script", ";; -*- emacs-lisp -*-\n", nullptr, "lisp"},
+        {"script", "; vim: set ft=scheme:\n", nullptr, "lisp"},
+        {"a.sh", "", nullptr, "shell"},
+        {"a.bash", "", nullptr, "shell"},
+        {"script", "#!/bin/sh\n", nullptr, "shell"},
+        {"script", "#!/bin/bash -e\n", nullptr, "shell"},
+        {"script", "#!/usr/bin/env bash\n", nullptr, "shell"},
+        {"script", "#! /bin/dash\n", nullptr, "shell"},
+        {"script", "#!/bin/ksh93\n", nullptr, "shell"},
+        {"script", "#!/usr/bin/shellcheck\n", nullptr, "text"},
+        {"script", "# -*- mode: shell-script -*-\n", nullptr, "shell"},
+        {"script", "# vim: set ft=sh:\n", nullptr, "shell"},
+        {"paper.tex", "", nullptr, "tex"},
+        {"a.sty", "", nullptr, "tex"},
+        {"a.cls", "", nullptr, "tex"},
+        {"latex.ltx", "", nullptr, "tex"},
+        {"notes", "% -*- mode: latex -*-\n", nullptr, "tex"},
+        {"a.sh", "", "tex", "tex"},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.path << " beginning \"" << r.head << '"');
         const language *forced = r.forced == nullptr ? nullptr : entry_named(languages, r.forced);
         EXPECT_STREQ(language_of_file(r.path, forced, r.head).name, r.want);
     }
-}
-
-// The linter's report of a text checked as Lexer, "" for none, in the form
-// of parencheck-where's place line.
-template <typename Lexer> std::string lint_report(std::string_view text, std::size_t buffer_size, vector_isa isa)
-{
-    static kind_array open;
-    const program_under_test as_lexer{lint_rules, [](std::FILE *in, vector_isa chosen) {
-                                          return lint_scan<Lexer>(in, open, chosen);
-                                      }};
-    return scan_bytes(as_lexer, text, buffer_size, isa).place;
 }
 
 TEST(Languages, PythonCountsNoBracketInCommentsOrStrings)
@@ -125,10 +146,9 @@ TEST(Languages, PythonCountsNoBracketInCommentsOrStrings)
         {"wrong family", "f(a]\n", "<stdin>:1:4: ']' does not close '(' opened at 1:2\n"},
         {"a string to the end of the file", "x = '''(", ""},
     };
-    const std::size_t buffer_sizes[] = {0, 1, 2, 3, 7, 64, 65};
     for (const row &r : rows) {
         for (const vector_isa isa : available_vector_isas()) {
-            for (const std::size_t buffer_size : buffer_sizes) {
+            for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
                 EXPECT_EQ(lint_report<python_lexer>(r.text, buffer_size, isa), r.place);
             }
@@ -140,10 +160,6 @@ TEST(Languages, PythonCountsNoBracketInCommentsOrStrings)
         }
     }
 }
-
-// The buffer sizes each row is read with: the stream's own, sizes that end
-// a fill inside every token, and around a block's 64 bytes.
-constexpr std::size_t buffer_sizes[] = {0, 1, 2, 3, 7, 64, 65};
 
 TEST(Languages, JavaScriptCountsNoBracketInCommentsStringsRegularExpressionsOrTemplatesText)
 {
@@ -210,7 +226,7 @@ TEST(Languages, JavaScriptCountsNoBracketInCommentsStringsRegularExpressionsOrTe
     };
     for (const row &r : rows) {
         for (const vector_isa isa : available_vector_isas()) {
-            for (const std::size_t buffer_size : buffer_sizes) {
+            for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
                 EXPECT_EQ(lint_report<js_lexer>(r.text, buffer_size, isa), r.place);
             }
@@ -232,7 +248,7 @@ TEST(Languages, JavaScriptCountsNoBracketInCommentsStringsRegularExpressionsOrTe
 TEST(Languages, JavaScriptLooksBackPastAnyRunOfBlanks)
 {
     for (const std::size_t blanks : {std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{1000}}) {
-        for (const std::size_t buffer_size : buffer_sizes) {
+        for (const std::size_t buffer_size : lexer_buffer_sizes) {
             SCOPED_TRACE(testing::Message() << blanks << " blanks, buffer " << buffer_size);
             const std::string gap(blanks, ' ');
             EXPECT_EQ(lint_report<js_lexer>("return" + gap + "/(/", buffer_size, best_vector_isa()), "");

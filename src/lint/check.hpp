@@ -18,16 +18,26 @@ inline constexpr program lint_rules{
 
 // The byte rule of text makes no guess of where a fix belongs: following
 // the lines would cost it more than its whole scan, and a text of no
-// language is the file whose indentation says least.
-inline constexpr program lint_rules_for_text{
+// language is the file whose indentation says least. A lexer may say the
+// same of its language (guesses_fix = false).
+inline constexpr program lint_rules_without_guess{
     .name = "parencheck-lint", .reports_place = true, .takes_value_past_fault = false, .guesses_fix = false};
+
+template <typename Lexer> constexpr bool guesses_fix_for()
+{
+    if constexpr (requires { Lexer::guesses_fix; }) {
+        return Lexer::guesses_fix;
+    }
+    return Lexer::knows_language;
+}
 
 // Checks one stream. open serves file after file: it is left empty, with
 // its room kept, so that memory stays bounded by the deepest file's nesting.
 template <typename Lexer = text_lexer>
 scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer)
 {
-    constexpr const program &rules = std::remove_cvref_t<Lexer>::knows_language ? lint_rules : lint_rules_for_text;
+    constexpr const program &rules =
+        guesses_fix_for<std::remove_cvref_t<Lexer>>() ? lint_rules : lint_rules_without_guess;
     const scan_result result = scan_with<rules>(in, open, isa, std::forward<Lexer>(lexer));
     open.clear();
     return result;

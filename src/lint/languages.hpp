@@ -7,6 +7,7 @@
 #define PARENCHECK_LINT_LANGUAGES_HPP
 
 #include "lexers/c_dialects.hpp"
+#include "lexers/lisp.hpp"
 
 #include <array>
 #include <cstddef>
@@ -18,10 +19,14 @@ enum class language_id {
     c,      // the C family: not inside comments and literals, directives apart
     python, // not inside comments and strings
     js,     // not inside comments, strings, regular expressions and templates' text
+    rust,   // not inside comments, strings and character literals
+    lisp,   // not inside comments, strings and character literals
+    shell,  // not inside comments, quotes and here-documents, nor a case pattern's ')'
+    tex,    // braces alone, not inside comments and verbatim text, nor escaped
 };
 
 // Room for the longest list of one language; unused places stay empty.
-inline constexpr std::size_t MAX_NAMES = 4;
+inline constexpr std::size_t MAX_NAMES = 6;
 using names = std::array<std::string_view, MAX_NAMES>;
 
 struct language {
@@ -50,6 +55,18 @@ inline constexpr auto c_extensions = [] {
 
 inline constexpr std::string_view python_extensions[] = {".py", ".pyw", ".pyi"};
 inline constexpr std::string_view js_extensions[] = {".js", ".mjs", ".cjs", ".jsx", ".ts", ".mts", ".cts", ".tsx"};
+inline constexpr std::string_view rust_extensions[] = {".rs"};
+inline constexpr std::string_view shell_extensions[] = {".sh", ".bash"};
+inline constexpr std::string_view tex_extensions[] = {".tex", ".sty", ".cls", ".ltx"};
+
+// The Lisp dialects' endings, from the table of its dialects.
+inline constexpr auto lisp_extensions = [] {
+    std::array<std::string_view, std::size(lisp_dialect_suffixes)> endings{};
+    for (std::size_t i = 0; i < endings.size(); ++i) {
+        endings[i] = lisp_dialect_suffixes[i].suffix;
+    }
+    return endings;
+}();
 
 } // namespace languages_detail
 
@@ -76,6 +93,35 @@ inline constexpr std::array languages{
              languages_detail::js_extensions,
              {"node", "nodejs"},
              {"js", "javascript", "typescript"}},
+    language{language_id::rust,
+             "rust",
+             "Rust: not in comments (nested ones too), strings, raw strings\n"
+             "and character literals",
+             languages_detail::rust_extensions,
+             {},
+             {"rust"}},
+    language{language_id::lisp,
+             "lisp",
+             "Lisp (Common Lisp, Scheme, Racket, Emacs Lisp, Clojure): not in\n"
+             "comments, strings and character literals",
+             languages_detail::lisp_extensions,
+             {"sbcl", "clisp", "guile", "racket"},
+             {"lisp", "common-lisp", "scheme", "racket", "emacs-lisp", "clojure"}},
+    language{language_id::shell,
+             "shell",
+             "shell (sh, bash, dash, ksh): not in comments, quotes and\n"
+             "here-documents, nor a case pattern's ')'; $( ), ${ } and\n"
+             "backquotes are code, in double quotes too",
+             languages_detail::shell_extensions,
+             {"sh", "bash", "dash", "ksh"},
+             {"sh", "bash", "shell-script"}},
+    language{language_id::tex,
+             "tex",
+             "TeX and LaTeX: braces alone, not in % comments, \\verb and\n"
+             "verbatim environments, nor after a backslash",
+             languages_detail::tex_extensions,
+             {},
+             {"tex", "latex", "plain-tex"}},
 };
 
 namespace languages_detail {
@@ -173,9 +219,15 @@ constexpr bool same_ignoring_case(std::string_view a, std::string_view b)
 // "vim: filetype=python". "" for none.
 constexpr std::string_view mode_named(std::string_view line)
 {
+    // A mode's name may hold a '-' (emacs-lisp, shell-script), but not end
+    // with one: "-*-python-*-" names python.
     const auto word_at = [&line](std::size_t at) {
-        const std::size_t end = line.find_first_of(" \t;:-*\r", at);
-        return line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        const std::size_t end = line.find_first_of(" \t;:*\r", at);
+        std::string_view word = line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        while (word.ends_with('-')) {
+            word.remove_suffix(1);
+        }
+        return word;
     };
     if (const std::size_t emacs = line.find("-*-"); emacs != std::string_view::npos) {
         std::size_t at = line.find_first_not_of(" \t", emacs + 3);

@@ -7,7 +7,11 @@
 // in trouble stops nothing: the others are still checked.
 #include "lexers/c.hpp"
 #include "lexers/js.hpp"
+#include "lexers/lisp.hpp"
 #include "lexers/python.hpp"
+#include "lexers/rust.hpp"
+#include "lexers/shell.hpp"
+#include "lexers/tex.hpp"
 #include "lexers/text.hpp"
 #include "lint/check.hpp"
 #include "lint/languages.hpp"
@@ -97,6 +101,16 @@ struct run {
                                       c_lexer(c_dialect_of(path).value_or(c_dialect::cpp)));
         case language_id::js:
             return lint_scan<js_lexer>(in, open);
+        case language_id::rust:
+            return lint_scan<rust_lexer>(in, open);
+        case language_id::lisp:
+            // A file picked by its first lines is read as Common Lisp.
+            return lint_scan<lisp_lexer>(in, open, best_vector_isa(),
+                                         lisp_lexer(lisp_dialect_of(path).value_or(lisp_dialect::common_lisp)));
+        case language_id::shell:
+            return lint_scan<shell_lexer>(in, open);
+        case language_id::tex:
+            return lint_scan<tex_lexer>(in, open);
         case language_id::text:
             break;
         }

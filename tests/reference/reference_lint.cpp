@@ -9,8 +9,12 @@
 // what a benchmark that edits files where the language has a bracket needs.
 #include "c.hpp"
 #include "js.hpp"
+#include "lisp.hpp"
 #include "python.hpp"
 #include "reference.hpp"
+#include "rust.hpp"
+#include "shell.hpp"
+#include "tex.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -65,11 +69,32 @@ ref_fault js_first_fault(std::string_view text)
     return ref_first_fault(text, js_brackets(text));
 }
 
+// A Lisp's dialect is the file's, by its name; Common Lisp where the name
+// does not tell, as the linter reads it.
+ref_fault lisp_file_first_fault(std::string_view path, std::string_view text)
+{
+    return ref_first_fault(text, lisp_brackets(text, ref_lisp_dialect_of(path)));
+}
+
+std::vector<ref_bracket> lisp_file_brackets(std::string_view path, std::string_view text)
+{
+    return lisp_brackets(text, ref_lisp_dialect_of(path));
+}
+
+template <std::vector<ref_bracket> (*Brackets)(std::string_view)> ref_fault nesting_of(std::string_view text)
+{
+    return ref_first_fault(text, Brackets(text));
+}
+
 // One line per language.
 const language languages[] = {
     {"c", nullptr, nullptr, c_file_first_fault, c_file_brackets},
     {"js", js_first_fault, js_brackets},
     {"python", python_first_fault, python_brackets},
+    {"rust", nesting_of<rust_brackets>, rust_brackets},
+    {"lisp", nullptr, nullptr, lisp_file_first_fault, lisp_file_brackets},
+    {"shell", nesting_of<shell_brackets>, shell_brackets},
+    {"tex", nesting_of<tex_brackets>, tex_brackets},
 };
 
 const language *find_language(std::string_view name)

@@ -1,0 +1,224 @@
+// The Lisp family: Common Lisp, Scheme, Racket, Emacs Lisp and Clojure, each
+// a dialect of one lexer, told apart by the ends of their files' names: a
+// bracket inside a comment, a string or a character literal is not one.
+//
+// Every dialect has ';' comments to the end of the line, '"' strings that
+// span lines, whose backslash takes the byte after it, and a backslash in
+// code that takes the byte after it too: that one rule covers #\( and #\)
+// of Common Lisp and Scheme, a symbol's escaped foo\( and Clojure's \( and
+// \). Common Lisp, Scheme and Racket have #| |# comments, which nest; "#|#"
+// opens one and leaves its '#' inside. Emacs Lisp has ?( and ?\( for
+// characters, but only where a token begins: a '?' inside a symbol, as in
+// foo?, is the symbol's.
+//
+// Both that '?' and a comment's "|#" are told by the byte before them, which
+// the search has most often passed over in bulk: the lexer reads it back
+// from the cursor's last bytes taken rather than stop at every '|' and
+// every blank. A string, a comment or a character literal left open runs to
+// the end of the text.
+//
+// Not read: Common Lisp's |symbol| bars, Racket's here-strings, and the
+// reader macros (#; datum comments, Clojure's #_ discard): their brackets
+// count. A Clojure #"regex" is a '#' then a string, which reads it right.
+#ifndef PARENCHECK_LEXERS_LISP_HPP
+#define PARENCHECK_LEXERS_LISP_HPP
+
+#include "blocks.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+enum class lisp_dialect {
+    common_lisp,
+    scheme,
+    racket,
+    emacs_lisp,
+    clojure,
+};
+
+struct lisp_dialect_suffix {
+    std::string_view suffix;
+    lisp_dialect dialect;
+};
+
+inline constexpr lisp_dialect_suffix lisp_dialect_suffixes[] = {
+    {".lisp", lisp_dialect::common_lisp}, {".lsp", lisp_dialect::common_lisp}, {".cl", lisp_dialect::common_lisp},
+    {".asd", lisp_dialect::common_lisp},  {".scm", lisp_dialect::scheme},      {".ss", lisp_dialect::scheme},
+    {".sld", lisp_dialect::scheme},       {".rkt", lisp_dialect::racket},      {".el", lisp_dialect::emacs_lisp},
+    {".clj", lisp_dialect::clojure},      {".cljs", lisp_dialect::clojure},    {".cljc", lisp_dialect::clojure},
+    {".edn", lisp_dialect::clojure},
+};
+
+// The dialect of the file at path, or none when its name does not tell. A
+// file picked as Lisp by its first lines (a mode line, a "#!" line) is read
+// as Common Lisp: value_or(lisp_dialect::common_lisp).
+constexpr std::optional<lisp_dialect> lisp_dialect_of(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    for (const lisp_dialect_suffix &entry : lisp_dialect_suffixes) {
+        if (name.size() > entry.suffix.size() && name.ends_with(entry.suffix)) {
+            return entry.dialect;
+        }
+    }
+    return std::nullopt;
+}
+
+struct lisp_lexer {
+    // '#' and '?' matter to some dialects only; the set is the same for all,
+    // and a dialect without them passes over them where the search stops.
+    using specials = byte_set<';', '"', '\\', '#', '?'>;
+    static constexpr bool knows_language = true;
+    // No guess from the indentation (hint.hpp): Lisp closes its brackets in
+    // piles at the ends of lines, never on lines of their own, and its
+    // short, deeply indented lines made following each one cost the scan
+    // more than all the rest of its work.
+    static constexpr bool guesses_fix = false;
+    // The byte before a '?' or a comment's '#', and that one itself.
+    static constexpr std::size_t recent_bytes = 2;
+
+    explicit lisp_lexer(lisp_dialect dialect = lisp_dialect::common_lisp)
+        : block_comments_(dialect == lisp_dialect::common_lisp || dialect == lisp_dialect::scheme ||
+                          dialect == lisp_dialect::racket),
+          character_literals_(dialect == lisp_dialect::emacs_lisp)
+    {
+    }
+
+    // The next bracket of the code, or EOF.
+    template <typename Cursor> int next_bracket(Cursor &reader)
+    {
+        for (;;) {
+            const int c = reader.next_marked(BRACKETS | SPECIALS);
+            switch (c) {
+            case ';':
+                skip_line_comment(reader);
+                break;
+            case '"':
+                skip_string(reader);
+                break;
+            case '\\':
+                // At the end of the text there is nothing to take, and the
+                // next search says so.
+                reader.next_value();
+                break;
+            case '#':
+                if (block_comments_ && reader.peek() == '|') {
+                    reader.next_value();
+                    skip_block_comment(reader);
+                }
+                break;
+            case '?':
+                if (character_literals_ && begins_token(reader)) {
+                    skip_character(reader);
+                }
+                break;
+            default:
+                return c;
+            }
+        }
+    }
+
+  private:
+    template <typename Cursor> static void skip_line_comment(Cursor &reader)
+    {
+        int c = 0;
+        do {
+            c = reader.next_marked(NEWLINES);
+        } while (c != '\n' && c != EOF);
+    }
+
+    // The rest of a string whose opening quote has been taken.
+    template <typename Cursor> static void skip_string(Cursor &reader)
+    {
+        for (;;) {
+            const int c = reader.next_marked(SPECIALS);
+            if (c == EOF || c == '"') {
+                return;
+            }
+            if (c == '\\' && reader.next_value() == EOF) {
+                return;
+            }
+        }
+    }
+
+    // The rest of a block comment whose "#|" has been taken. Only a '#' can
+    // end or open a level; a '|' before it ends one unless it was the '|'
+    // of the "#|" just before, as in "#|#".
+    template <typename Cursor> static void skip_block_comment(Cursor &reader)
+    {
+        std::uint64_t depth = 1;
+        std::uint64_t opened_at = reader.offset();
+        for (;;) {
+            const int c = reader.next_marked(SPECIALS);
+            if (c == EOF) {
+                return;
+            }
+            if (c != '#') {
+                continue;
+            }
+            if (reader.offset() != opened_at + 1 && byte_before_last(reader) == '|') {
+                if (--depth == 0) {
+                    return;
+                }
+            } else if (reader.peek() == '|') {
+                reader.next_value();
+                ++depth;
+                opened_at = reader.offset();
+            }
+        }
+    }
+
+    // The byte taken before the last one, or EOF when the last one was the
+    // first of the text.
+    template <typename Cursor> static int byte_before_last(Cursor &reader)
+    {
+        std::array<char, recent_bytes> last{};
+        if (reader.recent(last.data(), last.size()) < last.size()) {
+            return EOF;
+        }
+        return static_cast<unsigned char>(last[0]);
+    }
+
+    // Whether the '?' just taken begins a token: first in the text, or after
+    // a blank, a bracket, a quote or a comma.
+    template <typename Cursor> static bool begins_token(Cursor &reader)
+    {
+        switch (byte_before_last(reader)) {
+        case EOF:
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+        case '\f':
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+        case '\'':
+        case '`':
+        case ',':
+        case '"':
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The rest of a character literal whose '?' has been taken: one byte,
+    // two after a backslash, fewer at the end of the text.
+    template <typename Cursor> static void skip_character(Cursor &reader)
+    {
+        if (reader.next_value() == '\\') {
+            reader.next_value();
+        }
+    }
+
+    bool block_comments_;
+    bool character_literals_;
+};
+
+#endif

@@ -1,0 +1,1000 @@
+// The shell (sh, bash, dash, ksh), as its own reader splits a script into
+// words: a bracket inside a comment, a quoted string or a here-document's
+// body is not one, and neither is a case pattern's ')' nor the '(' that may
+// come before a pattern. "$(", "${" and a backquote begin code, in a
+// double-quoted string too, to any depth; "$((" and "((" are code where
+// "<<" shifts. A brace is a bracket only where bash gives it a meaning: the
+// '{' of "${" and the '}' that closes it, and the reserved words "{" and "}",
+// each a word of its own where a command begins. "echo {", "a{b}", "{a,b}"
+// and the last '}' of "${x}}" are bytes of a word.
+//
+// Where bash is silent or refuses the text, the reading is the one the
+// reference lexer (tests/reference/shell.cpp) takes too:
+// - In a pattern, '{', '}', '[' and ']' are its own bytes, and a '(' opens
+//   a group, as extglob's "@(a|b)" and "!(x)" do, to any depth: its ')'
+//   ends no pattern, and neither is a bracket.
+// - A bracket opened in a case's commands hides the case until it closes:
+//   a ";;" or "esac" inside it ends nothing. A closing bracket ends the
+//   cases begun since its opening one.
+// - A case whose second word is not "in", or with an operator's byte but a
+//   newline before its "in", is no case.
+// - A word begins a command after "{" or "}" only when the brace is a word
+//   of its own, reserved or not, and never at the start of a "${".
+// - A reserved "}" is a bracket while a reserved "{" is open in the same
+//   code (not across a "$(", "${" or backquote), and closes the innermost
+//   bracket as any does: "{ ( }" is a wrong family. In a "${"'s code every
+//   '}' is a bracket, whatever is innermost: "${x:-(}" is a wrong family.
+// - No command begins at the start of a "${", so a '{' in one is a byte
+//   but after a ';' or the like: "${x:-{a}}" ends at its first '}', where
+//   bash would pair the inner braces.
+// - A backquote ends at the next one no backslash takes, in quotes, a
+//   comment or a here-document's body too. A bracket left open inside stays
+//   open for the scan, but the reading after the backquote goes on as it
+//   was before it.
+//
+// The search stops at brackets, newlines and the bytes that begin or end
+// something else (quotes, '\', '#', '`', '<') or end a command (';', '&',
+// '|'). The words between two stops are read again from the cursor's last
+// bytes, and only there: a word matters when it is "case", "in" or "esac"
+// in its place, or one of the words after which a command begins. A '$'
+// is no stop either: the byte before a '(', '{' or quote tells.
+//
+// What is not known: code that eval, an alias or a function makes, and
+// what bash decides by trying ("$((" is always arithmetic here). A run of
+// more than recent_bytes bytes of plain words and blanks with no stop in it
+// is read from its last bytes, as if a word that is no keyword began
+// there: a "case" that far back is not seen. A here-document's delimiter
+// is kept as its length and a hash, as lines are compared with it.
+#ifndef PARENCHECK_LEXERS_SHELL_HPP
+#define PARENCHECK_LEXERS_SHELL_HPP
+
+#include "blocks.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace shell_detail {
+
+// Where the current code stands in a case command.
+enum class in_case : std::uint8_t {
+    none,
+    subject,          // after "case": its word
+    before_in,        // after the subject: the word "in"
+    pattern_position, // before a pattern: "(", "esac" or the pattern
+    pattern,          // to the ')' that ends it
+    commands,         // to ";;", ";&", ";;&" or "esac"
+};
+
+// What an entry of the lexer's stack stands for: an open bracket of the
+// code, or something that ends on its own terms.
+enum class entry_kind : std::uint8_t {
+    none,
+    paren,
+    brace,
+    square,
+    arithmetic,   // the first '(' of "((": code where "<<" shifts
+    substitution, // "$(" or "$((": code of its own
+    parameter,    // "${": code of its own
+    double_quote,
+    backquote,
+    case_command,
+};
+
+constexpr bool is_bracket(entry_kind kind)
+{
+    return kind != entry_kind::none && kind != entry_kind::double_quote && kind != entry_kind::backquote &&
+           kind != entry_kind::case_command;
+}
+
+// How the lexer reads where it stands, and the word it is in: saved when
+// code of its own begins, and back when it ends.
+struct mode {
+    bool double_quoted = false;
+    bool arithmetic = false;
+    in_case case_state = in_case::none;
+    // Whether the next word to begin is in command position.
+    bool command_position = true;
+    bool in_word = false;
+    bool word_in_command_position = false;
+    // Whether the word so far is plain bytes, at most word's size of them,
+    // so that it may be a keyword.
+    bool word_plain = false;
+    // Whether the word is the first of a pattern, where "esac" ends a case.
+    bool first_pattern_word = false;
+    // The groups open in a pattern, as in "@(a|b)": their ')' ends none.
+    std::size_t groups = 0;
+    // Whether the code is a "${"'s, where any '}' closes a bracket.
+    bool parameter = false;
+    // The reserved "{" open in this code, which a reserved "}" may close.
+    std::size_t braces = 0;
+    std::uint8_t length = 0;
+    std::array<char, 5> word{};
+};
+
+struct entry {
+    entry_kind kind;
+    mode saved;
+};
+
+struct here_document {
+    std::uint64_t hash;
+    std::size_t length;
+    int first;       // its first byte, or EOF for an empty one
+    bool strip_tabs; // "<<-"
+};
+
+// Room for the usual nesting inside, the heap beyond it; for items copied
+// as bytes.
+template <typename T> class growing_array {
+  public:
+    growing_array() = default;
+    growing_array(const growing_array &) = delete;
+    growing_array &operator=(const growing_array &) = delete;
+    growing_array(growing_array &&) = delete;
+    growing_array &operator=(growing_array &&) = delete;
+    ~growing_array()
+    {
+        std::free(heap_);
+    }
+
+    // False, with the array as it was, when there is no memory to grow it.
+    [[nodiscard]] bool push(const T &item)
+    {
+        if (count_ == capacity_ && !grow()) {
+            return false;
+        }
+        data()[count_++] = item;
+        return true;
+    }
+    [[nodiscard]] bool empty() const
+    {
+        return count_ == 0;
+    }
+    [[nodiscard]] std::size_t size() const
+    {
+        return count_;
+    }
+    T &operator[](std::size_t i)
+    {
+        return data()[i];
+    }
+    T &back()
+    {
+        return data()[count_ - 1];
+    }
+    T pop()
+    {
+        return data()[--count_];
+    }
+    void shrink_to(std::size_t count)
+    {
+        count_ = count;
+    }
+
+  private:
+    static constexpr std::size_t ROOM = 32;
+
+    T *data()
+    {
+        return heap_ != nullptr ? heap_ : room_.data();
+    }
+    bool grow()
+    {
+        const std::size_t capacity = capacity_ * 2;
+        void *grown = std::realloc(static_cast<void *>(heap_), capacity * sizeof(T));
+        if (grown == nullptr) {
+            return false;
+        }
+        if (heap_ == nullptr) {
+            std::memcpy(grown, static_cast<const void *>(room_.data()), count_ * sizeof(T));
+        }
+        heap_ = static_cast<T *>(grown);
+        capacity_ = capacity;
+        return true;
+    }
+
+    std::array<T, ROOM> room_{};
+    T *heap_ = nullptr;
+    std::size_t capacity_ = ROOM;
+    std::size_t count_ = 0;
+};
+
+constexpr bool is_blank(int c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// A byte that ends a word: a blank, a newline or an operator's.
+constexpr bool ends_word(int c)
+{
+    return is_blank(c) || c == '\n' || c == ';' || c == '&' || c == '|' || c == '(' || c == ')' || c == '<' || c == '>';
+}
+
+// The words after which a command begins: a brace counts only as a word of
+// its own, as bash's reserved "{" and "}" are.
+constexpr bool begins_command_after(std::string_view word)
+{
+    return word == "then" || word == "do" || word == "else" || word == "elif" || word == "if" || word == "while" ||
+           word == "until" || word == "!" || word == "{" || word == "}";
+}
+
+// FNV-1a, over a here-document's delimiter and the lines that may end it.
+inline constexpr std::uint64_t HASH_START = 0xcbf29ce484222325ULL;
+constexpr std::uint64_t hash_byte(std::uint64_t hash, int c)
+{
+    return (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+}
+
+} // namespace shell_detail
+
+struct shell_lexer {
+    using specials = byte_set<'#', '\'', '"', '\\', '`', ';', '&', '|', '<'>;
+    static constexpr bool knows_language = true;
+    // The words between two stops are read back from these.
+    static constexpr std::size_t recent_bytes = 128;
+
+    // The next bracket of the code, or EOF.
+    template <typename Cursor> int next_bracket(Cursor &reader)
+    {
+        for (;;) {
+            const int c = mode_.double_quoted ? quoted_step(reader) : code_step(reader);
+            if (c != GO_ON) {
+                return c;
+            }
+        }
+    }
+
+    // Whether something the lexer keeps found no memory.
+    [[nodiscard]] bool out_of_memory() const
+    {
+        return out_of_memory_;
+    }
+
+  private:
+    using entry_kind = shell_detail::entry_kind;
+    using in_case = shell_detail::in_case;
+    using mode = shell_detail::mode;
+
+    // A step that found no bracket.
+    static constexpr int GO_ON = -2;
+
+    // The bytes passed over before a stop, at most the last recent_bytes.
+    struct run_bytes {
+        std::array<char, recent_bytes> bytes;
+        std::size_t length;
+        bool cut; // its start is out of reach
+    };
+
+    template <typename Cursor> run_bytes run_before(Cursor &reader, int c) const
+    {
+        run_bytes run{{}, 0, false};
+        const std::uint64_t stop = c == EOF ? 0 : 1;
+        const std::uint64_t gap = reader.offset() - stop - handled_;
+        if (gap == 0) {
+            return run;
+        }
+        const std::uint64_t want = std::min<std::uint64_t>(gap + stop, recent_bytes);
+        run.length = reader.recent(run.bytes.data(), static_cast<std::size_t>(want)) - stop;
+        run.cut = gap + stop > recent_bytes;
+        return run;
+    }
+
+    // Whether the byte before the stop c was a '$' passed over as code.
+    template <typename Cursor> bool dollar_before(Cursor &reader) const
+    {
+        if (reader.offset() - 1 == handled_) {
+            return false;
+        }
+        std::array<char, 2> last{};
+        return reader.recent(last.data(), 2) == 2 && last[0] == '$';
+    }
+
+    // One switch over the bytes that code stops at: split, it would only
+    // hide which byte does what.
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity)
+    template <typename Cursor> int code_step(Cursor &reader)
+    {
+        handled_ = reader.offset();
+        const int c = reader.next_marked(BRACKETS | SPECIALS | NEWLINES);
+        const run_bytes run = run_before(reader, c);
+        absorb(run);
+        const bool dollar = run.length != 0 && run.bytes[run.length - 1] == '$';
+        const bool in_pattern = mode_.case_state == in_case::pattern || mode_.case_state == in_case::pattern_position;
+        switch (c) {
+        case EOF:
+            return EOF;
+        case '\n':
+            end_word();
+            mode_.command_position = true;
+            read_bodies(reader);
+            return GO_ON;
+        case '#':
+            if (starts_comment(reader)) {
+                end_word();
+                skip_comment(reader);
+            } else {
+                word_byte('#', false);
+            }
+            return GO_ON;
+        case '\'':
+            word_byte('\'', false);
+            skip_single_quoted(reader, dollar);
+            return GO_ON;
+        case '"':
+            word_byte('"', false);
+            if (push(entry_kind::double_quote)) {
+                mode_ = mode{};
+                mode_.double_quoted = true;
+            }
+            return GO_ON;
+        case '\\':
+            word_byte('\\', false);
+            // Whatever it takes, a newline included, is a byte of the word.
+            return reader.next_value() == EOF ? EOF : GO_ON;
+        case '`':
+            backquote();
+            return GO_ON;
+        case ';':
+            semicolon(reader);
+            return GO_ON;
+        case '&':
+        case '|':
+            end_operator_word();
+            leave_pattern_position();
+            mode_.command_position = true;
+            return GO_ON;
+        case '<':
+            // "esac<" ends the case first: the '<' may begin a here-document.
+            end_operator_word();
+            leave_pattern_position();
+            mode_.command_position = false;
+            if (mode_.case_state != in_case::pattern && !mode_.arithmetic) {
+                here_document(reader);
+            }
+            return GO_ON;
+        case '(':
+            return open_paren(reader, dollar);
+        case ')':
+            return close_paren();
+        case '{':
+            if (dollar) {
+                word_byte('{', false);
+                return begin_parameter() ? c : GO_ON;
+            }
+            if (in_pattern) {
+                word_byte('{', false);
+                return GO_ON;
+            }
+            {
+                // Only bash's reserved word opens a group; "echo {" and
+                // "{a,b}" are bytes of a word. Either way a brace alone is a
+                // word like "then", after which a command begins.
+                const bool reserved = reserved_brace(reader);
+                word_byte('{', true);
+                if (!reserved) {
+                    return GO_ON;
+                }
+            }
+            if (push_bracket(entry_kind::brace)) {
+                ++mode_.braces;
+            }
+            return c;
+        case '}':
+            if (in_pattern) {
+                word_byte('}', false);
+                return GO_ON;
+            }
+            // In a "${"'s code any '}' is a bracket; elsewhere only a
+            // reserved "}" with a reserved "{" open in the same code, so that
+            // "${x}}" and "a}" close nothing.
+            if (!mode_.parameter && (mode_.braces == 0 || !reserved_brace(reader))) {
+                word_byte('}', true);
+                return GO_ON;
+            }
+            if (top_bracket() == entry_kind::parameter) {
+                end_word();
+            } else {
+                word_byte('}', true);
+            }
+            close_bracket();
+            return c;
+        default: // '[' or ']'
+            word_byte(static_cast<char>(c), false);
+            if (in_pattern) {
+                return GO_ON; // a glob's
+            }
+            if (c == '[') {
+                push_bracket(entry_kind::square);
+            } else {
+                close_bracket();
+            }
+            return c;
+        }
+    }
+
+    // Inside double quotes: only its end, a backslash, "$(", "${" and a
+    // backquote matter.
+    template <typename Cursor> int quoted_step(Cursor &reader)
+    {
+        handled_ = reader.offset();
+        const int c = reader.next_marked(BRACKETS | SPECIALS);
+        switch (c) {
+        case EOF:
+            return EOF;
+        case '"':
+            if (!stack_.empty() && stack_.back().kind == entry_kind::double_quote) {
+                mode_ = stack_.pop().saved;
+            } else {
+                mode_ = mode{};
+            }
+            return GO_ON;
+        case '\\':
+            return reader.next_value() == EOF ? EOF : GO_ON;
+        case '`':
+            backquote();
+            return GO_ON;
+        case '(':
+            if (dollar_before(reader)) {
+                return begin_code(entry_kind::substitution, reader.peek() == '(') ? c : GO_ON;
+            }
+            return GO_ON;
+        case '{':
+            if (dollar_before(reader)) {
+                return begin_parameter() ? c : GO_ON;
+            }
+            return GO_ON;
+        default:
+            return GO_ON;
+        }
+    }
+
+    // Whether the brace just met is a word of its own where a command
+    // begins, as bash's reserved "{" and "}" are: the end of a backquote's
+    // code ends the word too.
+    template <typename Cursor> bool reserved_brace(Cursor &reader) const
+    {
+        if (mode_.in_word || !mode_.command_position) {
+            return false;
+        }
+        const int next = reader.peek();
+        return next == EOF || shell_detail::ends_word(next) || (next == '`' && bq_active_);
+    }
+
+    // Code of its own begins, at "$(", "${" or a backquote: whether its
+    // entry was kept.
+    bool begin_code(entry_kind kind, bool arithmetic)
+    {
+        if (!push(kind)) {
+            return false;
+        }
+        mode_ = mode{};
+        mode_.arithmetic = arithmetic;
+        return true;
+    }
+
+    // The code of a "${", in double quotes too: no command begins there, so
+    // "${case" is a name and "${{ " opens no group.
+    bool begin_parameter()
+    {
+        if (!begin_code(entry_kind::parameter, false)) {
+            return false;
+        }
+        mode_.parameter = true;
+        mode_.command_position = false;
+        return true;
+    }
+
+    bool push(entry_kind kind)
+    {
+        if (!stack_.push({kind, mode_})) {
+            out_of_memory_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    // A bare bracket: the case around it is out of reach until it closes,
+    // so a ";;" or "esac" inside (bash refuses both) ends nothing.
+    bool push_bracket(entry_kind kind)
+    {
+        if (!push(kind)) {
+            return false;
+        }
+        mode_.case_state = in_case::none;
+        mode_.groups = 0;
+        return true;
+    }
+
+    // Follows the words among the bytes passed over before a stop.
+    void absorb(const run_bytes &run)
+    {
+        if (run.cut) {
+            leave_pattern_position();
+            mode_.in_word = true;
+            mode_.word_plain = false;
+            mode_.word_in_command_position = false;
+            mode_.first_pattern_word = false;
+            mode_.command_position = false;
+        }
+        for (std::size_t i = 0; i < run.length; ++i) {
+            const char b = run.bytes[i];
+            if (shell_detail::is_blank(b)) {
+                end_word();
+            } else if (b == '>') {
+                end_operator_word();
+                leave_pattern_position();
+                mode_.command_position = false;
+            } else {
+                word_byte(b, true);
+            }
+        }
+    }
+
+    // A byte of a word; plain if the search passed over it, so that the
+    // word may be a keyword.
+    void word_byte(char b, bool plain)
+    {
+        if (!mode_.in_word) {
+            mode_.in_word = true;
+            mode_.word_in_command_position = mode_.command_position;
+            mode_.command_position = false;
+            mode_.word_plain = true;
+            mode_.length = 0;
+            mode_.first_pattern_word = false;
+            if (mode_.case_state == in_case::pattern_position) {
+                mode_.case_state = in_case::pattern;
+                mode_.first_pattern_word = true;
+            }
+        }
+        if (!plain || mode_.length == mode_.word.size()) {
+            mode_.word_plain = false;
+        } else if (mode_.word_plain) {
+            mode_.word[mode_.length++] = b;
+        }
+    }
+
+    // The word ends: what it does, as a keyword in its place.
+    void end_word()
+    {
+        if (!mode_.in_word) {
+            return;
+        }
+        mode_.in_word = false;
+        const std::string_view word =
+            mode_.word_plain ? std::string_view(mode_.word.data(), mode_.length) : std::string_view{};
+        switch (mode_.case_state) {
+        case in_case::subject:
+            mode_.case_state = in_case::before_in;
+            return;
+        case in_case::before_in:
+            if (word == "in") {
+                mode_.case_state = in_case::pattern_position;
+            } else {
+                drop_case(); // bash refuses it: read on as code
+            }
+            return;
+        case in_case::pattern:
+            if (mode_.first_pattern_word && word == "esac") {
+                end_case();
+            }
+            mode_.first_pattern_word = false;
+            return;
+        default:
+            break;
+        }
+        if (mode_.word_in_command_position && word == "case") {
+            if (push(entry_kind::case_command)) {
+                mode_.case_state = in_case::subject;
+            }
+            return;
+        }
+        if (mode_.word_in_command_position && word == "esac" && mode_.case_state == in_case::commands) {
+            end_case();
+            return;
+        }
+        if (shell_detail::begins_command_after(word)) {
+            mode_.command_position = true;
+        }
+    }
+
+    // An operator's byte ends the word before it, and a case still
+    // awaiting its subject or its "in" is none.
+    void end_operator_word()
+    {
+        end_word();
+        if (mode_.case_state == in_case::subject || mode_.case_state == in_case::before_in) {
+            drop_case();
+        }
+    }
+
+    // The case just begun is no case: the entry for it is the last one, as
+    // a bracket opened in its header hides it.
+    void drop_case()
+    {
+        if (!stack_.empty() && stack_.back().kind == entry_kind::case_command) {
+            mode_.case_state = stack_.pop().saved.case_state;
+        } else {
+            mode_.case_state = in_case::none;
+        }
+    }
+
+    void leave_pattern_position()
+    {
+        if (mode_.case_state == in_case::pattern_position) {
+            mode_.case_state = in_case::pattern;
+            mode_.first_pattern_word = false;
+        }
+    }
+
+    // "esac": the case ends, under the brackets opened in its commands.
+    void end_case()
+    {
+        std::size_t at = stack_.size();
+        while (at > 0 && shell_detail::is_bracket(stack_[at - 1].kind)) {
+            --at;
+        }
+        if (at == 0 || stack_[at - 1].kind != entry_kind::case_command) {
+            mode_.case_state = in_case::none;
+            return;
+        }
+        mode_.case_state = stack_[at - 1].saved.case_state;
+        for (std::size_t i = at; i < stack_.size(); ++i) {
+            stack_[i - 1] = stack_[i];
+        }
+        stack_.shrink_to(stack_.size() - 1);
+    }
+
+    // The kind of the open bracket a closing one meets, past the cases
+    // begun since it was opened.
+    entry_kind top_bracket()
+    {
+        std::size_t at = stack_.size();
+        while (at > 0 && stack_[at - 1].kind == entry_kind::case_command) {
+            --at;
+        }
+        return at > 0 && shell_detail::is_bracket(stack_[at - 1].kind) ? stack_[at - 1].kind : entry_kind::none;
+    }
+
+    // A closing bracket pops the open one, as the scan does, with the cases
+    // begun since; the code of "$(" or "${" ends with its bracket. A
+    // bracket opened before a backquote stays: the backquote ends at its
+    // own byte.
+    entry_kind close_bracket()
+    {
+        while (!stack_.empty() && stack_.back().kind == entry_kind::case_command) {
+            mode_.case_state = stack_.pop().saved.case_state;
+        }
+        if (stack_.empty() || !shell_detail::is_bracket(stack_.back().kind)) {
+            return entry_kind::none;
+        }
+        const shell_detail::entry e = stack_.pop();
+        if (e.kind == entry_kind::substitution || e.kind == entry_kind::parameter) {
+            mode_ = e.saved;
+            return e.kind;
+        }
+        if (e.kind == entry_kind::arithmetic) {
+            mode_.arithmetic = e.saved.arithmetic;
+        }
+        mode_.case_state = e.saved.case_state;
+        mode_.groups = e.saved.groups;
+        mode_.braces = e.saved.braces;
+        return e.kind;
+    }
+
+    template <typename Cursor> int open_paren(Cursor &reader, bool dollar)
+    {
+        if (dollar) {
+            word_byte('(', false);
+            return begin_code(entry_kind::substitution, reader.peek() == '(') ? '(' : GO_ON;
+        }
+        // "in(" begins the patterns first, and "esac(" ends the case: the
+        // '(' is then a pattern's or code's.
+        end_operator_word();
+        if (mode_.case_state == in_case::pattern_position) {
+            // The '(' a pattern may begin with.
+            leave_pattern_position();
+            return GO_ON;
+        }
+        if (mode_.case_state == in_case::pattern) {
+            // A group, as extglob's "@(a|b)" and "!(x)": real completion
+            // scripts have them.
+            ++mode_.groups;
+            return GO_ON;
+        }
+        if (reader.peek() == '(') {
+            if (push_bracket(entry_kind::arithmetic)) {
+                mode_.arithmetic = true;
+            }
+        } else {
+            push_bracket(entry_kind::paren);
+        }
+        mode_.command_position = true;
+        return '(';
+    }
+
+    int close_paren()
+    {
+        end_operator_word();
+        if (mode_.case_state == in_case::pattern && mode_.groups > 0) {
+            --mode_.groups;
+            return GO_ON;
+        }
+        if (mode_.case_state == in_case::pattern || mode_.case_state == in_case::pattern_position) {
+            // The end of a pattern.
+            mode_.case_state = in_case::commands;
+            mode_.command_position = true;
+            return GO_ON;
+        }
+        if (close_bracket() != entry_kind::substitution) {
+            mode_.command_position = true;
+        }
+        return ')';
+    }
+
+    template <typename Cursor> void semicolon(Cursor &reader)
+    {
+        end_operator_word();
+        if (mode_.case_state == in_case::commands) {
+            const int next = reader.peek();
+            if (next == ';') {
+                reader.next_value();
+                if (reader.peek() == '&') {
+                    reader.next_value();
+                }
+                mode_.case_state = in_case::pattern_position;
+            } else if (next == '&') {
+                reader.next_value();
+                mode_.case_state = in_case::pattern_position;
+            }
+        } else {
+            leave_pattern_position();
+        }
+        mode_.command_position = true;
+    }
+
+    // A '#' begins a comment first in a word: at the start of the text, or
+    // after a blank, a newline or an operator's byte.
+    template <typename Cursor> static bool starts_comment(Cursor &reader)
+    {
+        std::array<char, 2> last{};
+        if (reader.recent(last.data(), 2) < 2) {
+            return true;
+        }
+        return shell_detail::ends_word(static_cast<unsigned char>(last[0]));
+    }
+
+    // Inside backquotes, a backslash keeps a backquote or a backslash from
+    // doing anything, wherever it is; taken if so.
+    template <typename Cursor> void backslash_in_backquotes(Cursor &reader) const
+    {
+        const int next = reader.peek();
+        if (bq_active_ && (next == '`' || next == '\\')) {
+            reader.next_value();
+        }
+    }
+
+    // To the end of the line, its newline taken and read as code's.
+    template <typename Cursor> void skip_comment(Cursor &reader)
+    {
+        for (;;) {
+            const int c = reader.next_marked(bq_active_ ? NEWLINES | SPECIALS : NEWLINES);
+            if (c == EOF) {
+                return;
+            }
+            if (c == '\n') {
+                mode_.command_position = true;
+                read_bodies(reader);
+                return;
+            }
+            if (c == '\\') {
+                backslash_in_backquotes(reader);
+            } else if (c == '`' && bq_active_) {
+                end_backquote();
+                return;
+            }
+        }
+    }
+
+    // The rest of '…', or of $'…' whose backslash takes the byte after it.
+    template <typename Cursor> void skip_single_quoted(Cursor &reader, bool escapes)
+    {
+        for (;;) {
+            const int c = reader.next_marked(SPECIALS);
+            if (c == EOF || c == '\'') {
+                return;
+            }
+            if (c == '\\') {
+                if (escapes) {
+                    if (reader.next_value() == EOF) {
+                        return;
+                    }
+                } else {
+                    backslash_in_backquotes(reader);
+                }
+            } else if (c == '`' && bq_active_) {
+                end_backquote();
+                return;
+            }
+        }
+    }
+
+    // A backquote begins code, or ends the code that one began: they do not
+    // nest.
+    void backquote()
+    {
+        if (bq_active_) {
+            end_backquote();
+            return;
+        }
+        word_byte('`', false);
+        if (begin_code(entry_kind::backquote, false)) {
+            bq_active_ = true;
+        }
+    }
+
+    // Whatever began inside the backquotes ends with them. A bracket left
+    // open there stays open for the scan, but not for the reading: what
+    // follows is read as it was before the backquote, as nothing in the
+    // reading could tell what such a bracket opened.
+    void end_backquote()
+    {
+        std::size_t at = stack_.size();
+        while (at > 0 && stack_[at - 1].kind != entry_kind::backquote) {
+            --at;
+        }
+        bq_active_ = false;
+        if (at == 0) {
+            return;
+        }
+        mode_ = stack_[at - 1].saved;
+        stack_.shrink_to(at - 1);
+    }
+
+    // After a '<' in code: a here-document's "<<" and its delimiter, kept
+    // for the lines after this one.
+    template <typename Cursor> void here_document(Cursor &reader)
+    {
+        if (reader.peek() != '<') {
+            return;
+        }
+        reader.next_value();
+        if (reader.peek() == '<') {
+            reader.next_value(); // a here-string
+            return;
+        }
+        shell_detail::here_document doc{shell_detail::HASH_START, 0, EOF, false};
+        if (reader.peek() == '-') {
+            reader.next_value();
+            doc.strip_tabs = true;
+        }
+        while (shell_detail::is_blank(reader.peek())) {
+            reader.next_value();
+        }
+        bool any = false;
+        bool escaped = false;
+        for (;;) {
+            const int c = reader.peek();
+            if (c == EOF || shell_detail::ends_word(c) || (c == '`' && bq_active_ && !escaped)) {
+                break;
+            }
+            reader.next_value();
+            any = true;
+            if (!escaped && c == '\\') {
+                escaped = true;
+                continue;
+            }
+            if (escaped || (c != '\'' && c != '"')) {
+                doc.first = doc.length == 0 ? c : doc.first;
+                doc.hash = shell_detail::hash_byte(doc.hash, c);
+                ++doc.length;
+            }
+            escaped = false;
+        }
+        if (any && !pending_.push(doc)) {
+            out_of_memory_ = true;
+        }
+    }
+
+    // After a newline of code: the bodies of the here-documents begun on
+    // its line, one after the other.
+    template <typename Cursor> void read_bodies(Cursor &reader)
+    {
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            if (!read_body(reader, pending_[i])) {
+                break;
+            }
+        }
+        pending_.shrink_to(0);
+    }
+
+    // Lines to the one that is the delimiter, taken: false at the end of
+    // the text or of the backquotes around.
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity): one line at a time, ended three ways.
+    template <typename Cursor> bool read_body(Cursor &reader, const shell_detail::here_document &doc)
+    {
+        for (;;) {
+            if (doc.strip_tabs) {
+                while (reader.peek() == '\t') {
+                    reader.next_value();
+                }
+            }
+            // Only a line's first bytes, up to one more than the delimiter
+            // has, are compared with it.
+            std::uint64_t hash = shell_detail::HASH_START;
+            std::size_t length = 0;
+            int c = reader.peek();
+            // Most lines differ from the first byte.
+            const bool may_end = c == doc.first || c == '\n' || c == EOF || (bq_active_ && c == '`');
+            while (may_end && c != '\n' && c != EOF && length <= doc.length) {
+                if (c == '`' && bq_active_) {
+                    reader.next_value();
+                    end_backquote();
+                    return false;
+                }
+                reader.next_value();
+                hash = shell_detail::hash_byte(hash, c);
+                ++length;
+                if (c == '\\' && bq_active_) {
+                    const int next = reader.peek();
+                    if (next == '`' || next == '\\') {
+                        reader.next_value();
+                        hash = shell_detail::hash_byte(hash, next);
+                        ++length;
+                    }
+                }
+                c = reader.peek();
+            }
+            if (c == EOF) {
+                return false;
+            }
+            if (c == '\n') {
+                reader.next_value();
+                if (length == doc.length && hash == doc.hash) {
+                    return true;
+                }
+                continue;
+            }
+            if (!skip_body_line(reader)) {
+                return false;
+            }
+        }
+    }
+
+    // The rest of a body's line, its newline taken: false at the end of the
+    // text or of the backquotes around.
+    template <typename Cursor> bool skip_body_line(Cursor &reader)
+    {
+        for (;;) {
+            const int c = reader.next_marked(bq_active_ ? NEWLINES | SPECIALS : NEWLINES);
+            if (c == EOF) {
+                return false;
+            }
+            if (c == '\n') {
+                return true;
+            }
+            if (c == '\\') {
+                backslash_in_backquotes(reader);
+            } else if (c == '`' && bq_active_) {
+                end_backquote();
+                return false;
+            }
+        }
+    }
+
+    mode mode_{};
+    shell_detail::growing_array<shell_detail::entry> stack_;
+    shell_detail::growing_array<shell_detail::here_document> pending_;
+    // The offset of the last byte the lexer took or read itself: the bytes
+    // after it, before a stop, are the search's.
+    std::uint64_t handled_ = 0;
+    bool bq_active_ = false;
+    bool out_of_memory_ = false;
+};
+
+#endif

@@ -1,0 +1,255 @@
+// TeX and LaTeX (.tex, .sty, .cls, .ltx), as their default category codes
+// have them: only the braces are brackets, and a brace after a backslash, in
+// a comment, in the text of \verb or in the body of a verbatim environment is
+// not one. Parentheses and square brackets are ordinary bytes, an optional
+// argument's "[" and an interval's "[0, 1)" alike. '@' is a letter of control
+// words everywhere, as style files and the code between \makeatletter and
+// \makeatother use it, so that "\verb@{@" is a word of its own and no \verb.
+//
+// A verbatim environment is one of verbatim, verbatim*, Verbatim, lstlisting
+// and minted, begun by those exact bytes, "\begin{verbatim}" with no blank
+// inside; its body ends at the first "\end{NAME}" of the same name, byte for
+// byte, whatever comes before it. The braces of both commands count, and
+// balance.
+//
+// It knows no category code that a file changes (\catcode, \makeatother), no
+// other environment or command that reads its argument verbatim (\lstinline,
+// \mintinline, fancyvrb's \Verb, the comment package's environment), and no
+// macro that defines one: their braces count as any.
+#ifndef PARENCHECK_LEXERS_TEX_HPP
+#define PARENCHECK_LEXERS_TEX_HPP
+
+#include "blocks.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+
+namespace tex_detail {
+
+constexpr bool is_letter(int c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@';
+}
+
+// The environments whose body is text; none is a prefix of another but
+// verbatim of verbatim*, which the '}' after the name tells apart.
+inline constexpr std::array<std::string_view, 5> verbatim_names{"verbatim", "verbatim*", "Verbatim", "lstlisting",
+                                                                "minted"};
+
+// The longest of them: how many bytes the lexer keeps of a name being read.
+inline constexpr std::size_t NAME_ROOM = 10;
+
+// No body is being read.
+inline constexpr std::size_t NO_BODY = verbatim_names.size();
+
+// Whether c after the first n bytes of name continues one of the names.
+constexpr bool continues_a_name(const std::array<char, NAME_ROOM> &name, std::size_t n, int c)
+{
+    const std::string_view read{name.data(), n};
+    return std::ranges::any_of(verbatim_names, [read, n, c](std::string_view candidate) {
+        return candidate.size() > n && candidate.starts_with(read) && static_cast<unsigned char>(candidate[n]) == c;
+    });
+}
+
+// Which name the first n bytes of name are, or NO_BODY.
+constexpr std::size_t name_index(const std::array<char, NAME_ROOM> &name, std::size_t n)
+{
+    const std::string_view read{name.data(), n};
+    for (std::size_t i = 0; i < verbatim_names.size(); ++i) {
+        if (verbatim_names[i] == read) {
+            return i;
+        }
+    }
+    return NO_BODY;
+}
+
+} // namespace tex_detail
+
+struct tex_lexer {
+    // The braces are here rather than searched as brackets: the search then
+    // passes over the parentheses and square brackets that fill TeX's text,
+    // which are none of the lexer's, instead of stopping at each.
+    using specials = byte_set<'{', '}', '\\', '%'>;
+    static constexpr bool knows_language = true;
+
+    // The next brace of the code, or EOF.
+    template <typename Cursor> int next_bracket(Cursor &reader)
+    {
+        if (closing_owed_) {
+            // The '}' of "\end{NAME}", taken with the rest of it.
+            closing_owed_ = false;
+            return '}';
+        }
+        if (after_begin_) {
+            after_begin_ = false;
+            if (opens_body(reader)) {
+                return '}';
+            }
+        }
+        if (body_ != tex_detail::NO_BODY) {
+            if (!skip_body(reader)) {
+                return EOF;
+            }
+            // Its '{' is known for one only once its '}' has been taken: both
+            // are told now, the '{' at the place of the '}', which no report
+            // names, as they balance on one line.
+            body_ = tex_detail::NO_BODY;
+            closing_owed_ = true;
+            return '{';
+        }
+        for (;;) {
+            const int c = reader.next_marked(SPECIALS);
+            switch (c) {
+            case '%':
+                skip_comment(reader);
+                break;
+            case '\\':
+                if (control_sequence(reader)) {
+                    return '{';
+                }
+                break;
+            default:
+                return c;
+            }
+        }
+    }
+
+  private:
+    template <typename Cursor> static void skip_comment(Cursor &reader)
+    {
+        int c = 0;
+        do {
+            c = reader.next_marked(NEWLINES);
+        } while (c != '\n' && c != EOF);
+    }
+
+    // After a backslash in code: the rest of its control sequence, and of a
+    // \verb's text. True at the '{' of "\begin{", taken.
+    template <typename Cursor> bool control_sequence(Cursor &reader)
+    {
+        const int first = reader.peek();
+        if (!tex_detail::is_letter(first)) {
+            // A control symbol takes any byte, a brace, a '%' or a newline
+            // among them; a backslash that ends the text takes none.
+            if (first != EOF) {
+                reader.next_value();
+            }
+            return false;
+        }
+        if (first != 'v' && first != 'b') {
+            // Neither \verb nor \begin: the search passes over the word's
+            // letters, none of which it stops at.
+            return false;
+        }
+        // One letter more than "begin" tells a longer word from both.
+        std::array<char, 6> word{};
+        std::size_t n = 0;
+        while (n < word.size() && tex_detail::is_letter(reader.peek())) {
+            word[n++] = static_cast<char>(reader.next_value());
+        }
+        const std::string_view name{word.data(), n};
+        if (name == "verb") {
+            skip_verb(reader);
+        } else if (name == "begin" && reader.peek() == '{') {
+            reader.next_value();
+            after_begin_ = true;
+            return true;
+        }
+        return false;
+    }
+
+    // After "\verb": a '*', the delimiter, and the text up to the next one
+    // or the end of the line.
+    template <typename Cursor> static void skip_verb(Cursor &reader)
+    {
+        if (reader.peek() == '*') {
+            reader.next_value();
+        }
+        const int delimiter = reader.peek();
+        if (delimiter == '\n' || delimiter == EOF) {
+            return;
+        }
+        reader.next_value();
+        if (specials::holds(delimiter)) {
+            int c = 0;
+            do {
+                c = reader.next_marked(SPECIALS | NEWLINES);
+            } while (c != delimiter && c != '\n' && c != EOF);
+            return;
+        }
+        // A delimiter that no search stops at: a byte at a time, over a
+        // text that ends with its line at the latest. The newline taken is
+        // no byte the lexer stops at.
+        int c = 0;
+        do {
+            c = reader.next_value();
+        } while (c != delimiter && c != '\n' && c != EOF);
+    }
+
+    // After the '{' of "\begin{", returned: whether a verbatim environment's
+    // name and its '}' follow, taken if so. Only bytes that continue a name
+    // are taken, so that one that does not is read as code.
+    template <typename Cursor> bool opens_body(Cursor &reader)
+    {
+        std::array<char, tex_detail::NAME_ROOM> name{};
+        std::size_t n = 0;
+        for (;;) {
+            const int c = reader.peek();
+            if (c == '}') {
+                const std::size_t which = tex_detail::name_index(name, n);
+                if (which == tex_detail::NO_BODY) {
+                    return false;
+                }
+                reader.next_value();
+                body_ = which;
+                return true;
+            }
+            if (c == EOF || !tex_detail::continues_a_name(name, n, c)) {
+                return false;
+            }
+            name[n++] = static_cast<char>(reader.next_value());
+        }
+    }
+
+    // A verbatim environment's body, to its "\end{NAME}", taken: false when
+    // the text ends first. Only a backslash can begin that end, and none is
+    // inside it, so a match that fails at a byte leaves that byte, which may
+    // be the backslash of the real end, to the search.
+    template <typename Cursor> bool skip_body(Cursor &reader) const
+    {
+        const std::string_view name = tex_detail::verbatim_names[body_];
+        for (;;) {
+            const int c = reader.next_marked(SPECIALS);
+            if (c == EOF) {
+                return false;
+            }
+            if (c == '\\' && takes(reader, "end{") && takes(reader, name) && takes(reader, "}")) {
+                return true;
+            }
+        }
+    }
+
+    // Whether the next bytes are these, taken as far as they match.
+    template <typename Cursor> static bool takes(Cursor &reader, std::string_view bytes)
+    {
+        for (const char b : bytes) {
+            if (reader.peek() != static_cast<unsigned char>(b)) {
+                return false;
+            }
+            reader.next_value();
+        }
+        return true;
+    }
+
+    // The verbatim environment whose body is being read, or NO_BODY.
+    std::size_t body_ = tex_detail::NO_BODY;
+    // The '{' of "\begin{" was returned last: a name may follow.
+    bool after_begin_ = false;
+    // The '{' of "\end{NAME}" was returned last: its '}' is owed.
+    bool closing_owed_ = false;
+};
+
+#endif

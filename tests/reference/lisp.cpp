@@ -1,0 +1,186 @@
+#include "lisp.hpp"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// One pass over the text, each construct read to its end from where it opens,
+// so that nothing in it is ever seen as code. Where the rules of the family
+// say nothing, the plainest reading is taken: a backslash escapes nothing in
+// a comment, a '|#' with no '#|' open is code, and whether a '?' begins an
+// Emacs Lisp token is told by the byte before it alone, whatever construct
+// that byte ended (a string's closing quote, a byte a backslash took).
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+struct ending {
+    std::string_view suffix;
+    ref_lisp_dialect dialect;
+};
+
+constexpr ending endings[] = {
+    {".lisp", ref_lisp_dialect::common_lisp}, {".lsp", ref_lisp_dialect::common_lisp},
+    {".cl", ref_lisp_dialect::common_lisp},   {".asd", ref_lisp_dialect::common_lisp},
+    {".scm", ref_lisp_dialect::scheme},       {".ss", ref_lisp_dialect::scheme},
+    {".sld", ref_lisp_dialect::scheme},       {".rkt", ref_lisp_dialect::racket},
+    {".el", ref_lisp_dialect::emacs_lisp},    {".clj", ref_lisp_dialect::clojure},
+    {".cljs", ref_lisp_dialect::clojure},     {".cljc", ref_lisp_dialect::clojure},
+    {".edn", ref_lisp_dialect::clojure},
+};
+
+bool has_block_comments(ref_lisp_dialect dialect)
+{
+    return dialect == ref_lisp_dialect::common_lisp || dialect == ref_lisp_dialect::scheme ||
+           dialect == ref_lisp_dialect::racket;
+}
+
+bool is_bracket(char c)
+{
+    return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
+}
+
+// The bytes after which Emacs Lisp's reader starts a new token, so that a
+// '?' there opens a character literal and not the rest of a symbol.
+bool ends_a_token(char c)
+{
+    switch (c) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\r':
+    case '\f':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '\'':
+    case '`':
+    case ',':
+    case '"':
+        return true;
+    default:
+        return false;
+    }
+}
+
+class lexer {
+  public:
+    lexer(std::string_view text, ref_lisp_dialect dialect) : text_(text), dialect_(dialect)
+    {
+    }
+
+    std::vector<ref_bracket> run()
+    {
+        const bool block_comments = has_block_comments(dialect_);
+        const bool char_literals = dialect_ == ref_lisp_dialect::emacs_lisp;
+        std::size_t p = 0;
+        while (p < text_.size()) {
+            const char c = text_[p];
+            if (c == ';') {
+                p = line_comment_end(p);
+            } else if (c == '#' && block_comments && at(p + 1) == '|') {
+                p = block_comment_end(p + 2);
+            } else if (c == '"') {
+                p = string_end(p + 1);
+            } else if (c == '\\') {
+                p = past(p + 2);
+            } else if (c == '?' && char_literals && (p == 0 || ends_a_token(text_[p - 1]))) {
+                p = char_literal_end(p + 1);
+            } else {
+                if (is_bracket(c)) {
+                    brackets_.push_back({p, c});
+                }
+                ++p;
+            }
+        }
+        return brackets_;
+    }
+
+  private:
+    // The byte at i, or '\0' past the end, which no rule looks for.
+    [[nodiscard]] char at(std::size_t i) const
+    {
+        return i < text_.size() ? text_[i] : '\0';
+    }
+
+    // Where a construct that would end at i ends when the text ends first.
+    [[nodiscard]] std::size_t past(std::size_t i) const
+    {
+        return i < text_.size() ? i : text_.size();
+    }
+
+    [[nodiscard]] std::size_t line_comment_end(std::size_t p) const
+    {
+        const std::size_t newline = text_.find('\n', p);
+        return newline == npos ? text_.size() : newline + 1;
+    }
+
+    // The body of a '#|' comment runs from `from`, one level deep. Both
+    // markers are read left to right, two bytes at a time, so "#|#" opens and
+    // leaves a '#', and "|#|" closes and leaves a '|'.
+    [[nodiscard]] std::size_t block_comment_end(std::size_t from) const
+    {
+        std::size_t level = 1;
+        std::size_t p = from;
+        while (p < text_.size()) {
+            if (text_[p] == '#' && at(p + 1) == '|') {
+                ++level;
+                p += 2;
+            } else if (text_[p] == '|' && at(p + 1) == '#') {
+                --level;
+                p += 2;
+                if (level == 0) {
+                    return p;
+                }
+            } else {
+                ++p;
+            }
+        }
+        return text_.size();
+    }
+
+    // The body of a string runs from `from`.
+    [[nodiscard]] std::size_t string_end(std::size_t from) const
+    {
+        std::size_t p = from;
+        while (p < text_.size()) {
+            if (text_[p] == '\\') {
+                p += 2;
+            } else if (text_[p] == '"') {
+                return p + 1;
+            } else {
+                ++p;
+            }
+        }
+        return text_.size();
+    }
+
+    // The byte a '?' takes is at `from`, and one more after a backslash.
+    [[nodiscard]] std::size_t char_literal_end(std::size_t from) const
+    {
+        return past(at(from) == '\\' ? from + 2 : from + 1);
+    }
+
+    std::string_view text_;
+    ref_lisp_dialect dialect_;
+    std::vector<ref_bracket> brackets_;
+};
+
+} // namespace
+
+ref_lisp_dialect ref_lisp_dialect_of(std::string_view path)
+{
+    for (const ending &e : endings) {
+        if (path.ends_with(e.suffix)) {
+            return e.dialect;
+        }
+    }
+    return ref_lisp_dialect::common_lisp;
+}
+
+std::vector<ref_bracket> lisp_brackets(std::string_view text, ref_lisp_dialect dialect)
+{
+    return lexer(text, dialect).run();
+}

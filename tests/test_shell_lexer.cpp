@@ -1,0 +1,276 @@
+// The shell's lexer in-process: which brackets count, at every block edge
+// and buffer refill, each way of searching plain bytes.
+#include "lexers/shell.hpp"
+#include "lint/check.hpp"
+#include "scan_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The buffer sizes each row is read with: the stream's own, sizes that end
+// a fill inside every token, and around a block's 64 bytes.
+
+struct row {
+    const char *what;
+    std::string text;
+    // parencheck-where's place line for the linter's first fault.
+    std::string place;
+};
+
+void expect_rows(const row *rows, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const row &r = rows[i];
+        for (const vector_isa isa : available_vector_isas()) {
+            for (const std::size_t buffer_size : lexer_buffer_sizes) {
+                SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
+                EXPECT_EQ(lint_report<shell_lexer>(r.text, buffer_size, isa), r.place);
+            }
+        }
+        // The same text far from the start of a block.
+        const std::string padded = std::string(61, ' ') + r.text;
+        if (r.place.empty()) {
+            EXPECT_EQ(lint_report<shell_lexer>(padded, 0, best_vector_isa()), "") << r.what << ", shifted";
+            EXPECT_EQ(lint_report<shell_lexer>(padded, 1, best_vector_isa()), "") << r.what << ", shifted";
+        }
+    }
+}
+
+constexpr const char never_closed_1_1[] = "<stdin>:1:1: '(' is never closed\n";
+
+TEST(ShellLexer, WordsCommentsAndBackslashes)
+{
+    const row rows[] = {
+        {"code", "f() { [ -f x ] && (cd y; ls); }\n", ""},
+        {"a comment", "echo a # ) (\n", ""},
+        {"a comment ends at its line", "# (\n)", "<stdin>:2:1: ')' with nothing open\n"},
+        {"a comment at the very start", "#(", ""},
+        {"a #! line", "#!/bin/sh (\necho\n", ""},
+        {"a comment after an operator", "a;#(\nb|#(\nc&#(\n(#)\n)\n<#(\n>#(\n", ""},
+        {"a comment after a tab", "a\t#(\n", ""},
+        {"a # inside a word", "echo a#(\n", "<stdin>:1:8: '(' is never closed\n"},
+        {"${#x} holds no comment", "echo ${#x} (", "<stdin>:1:12: '(' is never closed\n"},
+        {"$# is no comment", "echo $# )", "<stdin>:1:9: ')' with nothing open\n"},
+        {"a # after a quote", "echo 'a'#(", "<stdin>:1:10: '(' is never closed\n"},
+        {"after $( a # is a comment", "x=$(#)\n)", ""},
+        {"escaped bytes are plain", R"(echo \( \' \#()", "<stdin>:1:14: '(' is never closed\n"},
+        {"an escaped backslash", "echo \\\\#(", "<stdin>:1:9: '(' is never closed\n"},
+        {"an escaped newline", "echo (\\\n)", ""},
+        {"a # after an escaped newline follows a newline", "x\\\n#(\n", ""},
+        {"a backslash at the very end", "echo \\", ""},
+        {"an escaped bracket at the very end", "echo \\(", ""},
+        {"wrong family", "(]", "<stdin>:1:2: ']' does not close '(' opened at 1:1\n"},
+        {"a bracket at the very end", "echo (", "<stdin>:1:6: '(' is never closed\n"},
+        {"subshells, groups and tests", "( a ) && { b; } || [[ -n x ]]\n", ""},
+        {";; outside a case", "a;; (", "<stdin>:1:5: '(' is never closed\n"},
+    };
+    expect_rows(rows, std::size(rows));
+}
+
+TEST(ShellLexer, Quotes)
+{
+    const row rows[] = {
+        {"single quotes", "echo '(' ')' '[{'\n", ""},
+        {"no escape in single quotes", "echo '\\' (", "<stdin>:1:10: '(' is never closed\n"},
+        {"single quotes over lines", "echo '(\n)'\n", ""},
+        {"single quotes left open", "echo ')", ""},
+        {"$'...' escapes its quote", "echo $'\\'(' )", "<stdin>:1:13: ')' with nothing open\n"},
+        {"$'...' left open", "echo $'\\'", ""},
+        {"an escaped $ begins no $'", "echo \\$'\\'('", "<stdin>:1:11: '(' is never closed\n"},
+        {"double quotes", "echo \"a'(#\" )", "<stdin>:1:13: ')' with nothing open\n"},
+        {"an escaped double quote", R"(echo "\"(" ))", "<stdin>:1:12: ')' with nothing open\n"},
+        {"double quotes over lines", "echo \"(\n)\"\n", ""},
+        {"double quotes left open", "echo \"(", ""},
+        {"$( in double quotes", "echo \"$(ls \")\")\"", ""},
+        {"${ in double quotes is code", "echo \"${x:-(}\"", "<stdin>:1:13: '}' does not close '(' opened at 1:12\n"},
+        {"an escaped $ in double quotes", R"(echo "\$(" ))", "<stdin>:1:12: ')' with nothing open\n"},
+        {"a lone $ in double quotes", "echo \"$ ( {\"", ""},
+        {"backquotes in double quotes", "echo \"`echo )`\"", "<stdin>:1:13: ')' with nothing open\n"},
+        {"double quotes to any depth", "echo \"$(echo \"${a:-\"$(b \")\")\"}\")\"", ""},
+        {"a double-quoted $( left open", "echo \"$(", "<stdin>:1:8: '(' is never closed\n"},
+    };
+    expect_rows(rows, std::size(rows));
+}
+
+TEST(ShellLexer, SubstitutionsAndBackquotes)
+{
+    const row rows[] = {
+        {"$( and ${", "x=$(ls (a)) ${y:-{}}\n", ""},
+        {"${ left open", "echo ${x", "<stdin>:1:7: '{' is never closed\n"},
+        {"$( left open", "echo $(", "<stdin>:1:7: '(' is never closed\n"},
+        {"$( at the very end", "echo $", ""},
+        {"$(( is two brackets", "echo $((1 + (2)))", ""},
+        {"$(( with one left open", "echo $((1)", "<stdin>:1:7: '(' is never closed\n"},
+        {"<< shifts in $((", "echo $((1<<EOF))\n(\nEOF\n", "<stdin>:2:1: '(' is never closed\n"},
+        {"<< shifts in ((", "((x <<EOF))\n(\nEOF\n", "<stdin>:2:1: '(' is never closed\n"},
+        {"<< begins a here-document in $(", "x=$(cat <<EOF\n)\nEOF\n)\n", ""},
+        {"backquotes", "echo `echo (` )", ""},
+        {"a bracket in backquotes", "echo `echo )`", "<stdin>:1:12: ')' with nothing open\n"},
+        {"an escaped backquote", "echo `a \\` '` (", "<stdin>:1:15: '(' is never closed\n"},
+        {"backquotes end inside single quotes", "echo `echo '(` )", "<stdin>:1:16: ')' with nothing open\n"},
+        {"backquotes end inside a comment", "echo `a # (` )", "<stdin>:1:14: ')' with nothing open\n"},
+        {"backquotes end inside double quotes", "echo `a \"(` )", "<stdin>:1:13: ')' with nothing open\n"},
+        {"a $( in backquotes", "echo `a $(b` )", ""},
+        {"backquotes left open", "echo `(", "<stdin>:1:7: '(' is never closed\n"},
+        {"a bracket left open in backquotes in double quotes", "`a`\"`{ `b (`", "<stdin>:1:6: '{' is never closed\n"},
+    };
+    expect_rows(rows, std::size(rows));
+}
+
+TEST(ShellLexer, HereDocuments)
+{
+    const row rows[] = {
+        {"a body", "cat <<EOF\n(\nEOF\n)", "<stdin>:4:1: ')' with nothing open\n"},
+        {"quotes removed from the delimiter", "cat <<'EOF' <<\"A\" <<\\B <<E\"O\"F\n(\nEOF\n(\nA\n(\nB\n(\nEOF\n", ""},
+        {"a delimiter after blanks", "cat << \tEOF\n(\nEOF\n", ""},
+        {"the first line that is the delimiter", "cat <<EOF\nEOF \n(\n EOF\n[\nEOF\n]",
+         "<stdin>:7:1: ']' with nothing open\n"},
+        {"<< keeps tabs", "cat <<EOF\n\tEOF\n)\nEOF\n", ""},
+        {"<<- takes tabs off", "cat <<-EOF\n\t\tEOF\n)\n", "<stdin>:3:1: ')' with nothing open\n"},
+        {"bodies one after the other", "cat <<A <<B\n(\nA\n[\nB\n)", "<stdin>:6:1: ')' with nothing open\n"},
+        {"a here-string", "cat <<<EOF\n(\nEOF\n", "<stdin>:2:1: '(' is never closed\n"},
+        {"<< with no delimiter", "echo <<\n(", "<stdin>:2:1: '(' is never closed\n"},
+        {"<<- with no delimiter", "echo <<- ;(", "<stdin>:1:11: '(' is never closed\n"},
+        {"a body to the end", "cat <<EOF\n(", ""},
+        {"the rest of the line is code", "cat <<EOF; f(\n(\nEOF\n)", ""},
+        {"a comment on the line", "cat <<EOF # (\n(\nEOF\n", ""},
+        {"a newline in quotes ends no line", "cat <<EOF \"\n\"(\nEOF\n", "<stdin>:2:2: '(' is never closed\n"},
+        {"an escaped newline ends no line", "cat <<EOF \\\n(\n)\nEOF\n", "<stdin>:2:1: '(' is never closed\n"},
+        {"the delimiter at the very end", "cat <<EOF\n(\nEOF", ""},
+        {"a delimiter word takes brackets' bytes", "cat <<E}\n(\nE}\n", ""},
+        {"the delimiter ends at an operator", "cat <<EOF)\n(\nEOF\n", "<stdin>:1:10: ')' with nothing open\n"},
+        {"a body in a case", "case a in a) cat <<E;;\n(\nE\nesac\n", ""},
+        {"a body ends with its backquotes", "\"`<<l\n`(", ""},
+        {"esac<< begins a here-document", "case x in esac<<E\n(\nE\n", ""},
+    };
+    expect_rows(rows, std::size(rows));
+}
+
+TEST(ShellLexer, CaseCommands)
+{
+    const row rows[] = {
+        {"patterns", "case $x in [a-z]*) echo;; (b|c) f (1);; esac\n", ""},
+        {"inside $(", "x=$(case a in (b) echo 1;; c|d) echo 2;; esac)\n", ""},
+        {"over lines", "case a\nin\n  # (\n  a) x;;\n  'b)' | \"c)\") y\n    ;;\nesac\n", ""},
+        {";& and ;;&", "case a in a) x;& b) y;;& c) z;; esac\n", ""},
+        {"a bracket left open in its commands", "case x in\n  a) f ( ;;\nesac\n", "<stdin>:2:8: '(' is never closed\n"},
+        {"esac in command position", "case a in a) x\nesac\n)", "<stdin>:3:1: ')' with nothing open\n"},
+        {"esac as an argument", "case a in a) echo esac;; b) x;; esac )", "<stdin>:1:38: ')' with nothing open\n"},
+        {"nested cases", "case a in a) case b in b) x;; esac;; esac )", "<stdin>:1:43: ')' with nothing open\n"},
+        {"case as an argument", "echo case a in a) x", "<stdin>:1:17: ')' with nothing open\n"},
+        {"case after then", "if x; then case a in a) y;; esac; fi", ""},
+        {"case after !", "! case a in a) y;; esac", ""},
+        {"case after |", "x | case a in a) y;; esac", ""},
+        {"case after {", "{ case a in a) y;; esac; }", ""},
+        {"case after a blank and if", "echo if case a in a) y;; esac", ""},
+        {"a pattern's braces count", "case a in ${x}) y;; esac", ""},
+        {"esac, then code", "case a in a) y;; esac; (", "<stdin>:1:24: '(' is never closed\n"},
+        {"esac ends a case in pattern position", "case a in esac )", "<stdin>:1:16: ')' with nothing open\n"},
+        {"a second word that is not in: no case", "case a b in c) d;; esac", "<stdin>:1:14: ')' with nothing open\n"},
+        {"in( begins a pattern", "case x in(a) y;; esac )", "<stdin>:1:23: ')' with nothing open\n"},
+        {"an operator before in: no case", "case x; y in a) ;; esac", "<stdin>:1:15: ')' with nothing open\n"},
+        {"a pattern's groups", "case x in !(a|@(b|c))*) y;; esac )", "<stdin>:1:34: ')' with nothing open\n"},
+        {"a brace after a group is the pattern's", "case x in @(a){) y;; esac", ""},
+        {"a brace inside a word begins no command", "echo a{ case x in a) y;; esac }",
+         "<stdin>:1:20: ')' with nothing open\n"},
+        {"${ begins no command", "echo ${case x in a) y;; esac}",
+         "<stdin>:1:19: ')' does not close '{' opened at 1:7\n"},
+        {";; in a subshell ends nothing", "case x in a) ( ;; b) ) ;; esac", "<stdin>:1:22: ')' with nothing open\n"},
+        {"a closing brace ends the case begun in it", "{ case x in a) y; }; ;; b) z",
+         "<stdin>:1:26: ')' with nothing open\n"},
+        {"a brace as an argument ends no case", "{ case x in a) y }; ;; b) z", "<stdin>:1:1: '{' is never closed\n"},
+        {"a closing parenthesis ends the case begun in it", "(case x in a) y) ;; b) z",
+         "<stdin>:1:22: ')' with nothing open\n"},
+        {"a case in (( is arithmetic", "((case x in a) cat <<E\n(\nE\n;; esac))", "<stdin>:1:1: '(' is never closed\n"},
+        {"a case left open", "case a in a) (", "<stdin>:1:14: '(' is never closed\n"},
+        {"a case header left open", "case a (", "<stdin>:1:8: '(' is never closed\n"},
+    };
+    expect_rows(rows, std::size(rows));
+}
+
+// A brace is a bracket only where bash gives it a meaning: "${", and the
+// reserved "{" and "}" where a command begins.
+TEST(ShellLexer, BracesWhereBashReadsThem)
+{
+    const row rows[] = {
+        {"a lone '{' as an argument", "echo { )\n", "<stdin>:1:8: ')' with nothing open\n"},
+        {"a lone '}' as an argument", "( echo } )\n", ""},
+        {"a '}' where a command begins, no group open", "a; }\n", ""},
+        {"a '}' inside a word closes no group", "{ a}\n", "<stdin>:1:1: '{' is never closed\n"},
+        {"a '}' as an argument closes no group", "{ echo }\n", "<stdin>:1:1: '{' is never closed\n"},
+        {"brace expansion", "echo {a,b} a{b,c}d ]\n", "<stdin>:1:20: ']' with nothing open\n"},
+        {"brace expansion where a command begins", "{a,b} )\n", "<stdin>:1:7: ')' with nothing open\n"},
+        {"the last '}' of \"${x}}\"", ": ${EGREP=egrep}}\n", ""},
+        {"\"${x}}\" in a group", "{ : ${x}}; }\n", ""},
+        {"a function's body", "f() {\n  echo a\n}\n", ""},
+        {"a function's body left open", "f() {\n  echo }\n", "<stdin>:1:5: '{' is never closed\n"},
+        {"a group", "{ a; } )\n", "<stdin>:1:8: ')' with nothing open\n"},
+        {"a group over lines", "{\n  a\n}\n)", "<stdin>:4:1: ')' with nothing open\n"},
+        {"a group after then", "if x; then { a; }; fi )\n", "<stdin>:1:23: ')' with nothing open\n"},
+        {"a group around a subshell", "{(a)} )", "<stdin>:1:7: ')' with nothing open\n"},
+        {"a group's '}' closes the innermost bracket", "{ ( }", "<stdin>:1:5: '}' does not close '(' opened at 1:3\n"},
+        {"a '{' after \"${\" is a byte", "echo ${{ a; } )\n", "<stdin>:1:15: ')' with nothing open\n"},
+        {"and in double quotes too", "echo \"${{ a; }\" )\n", "<stdin>:1:17: ')' with nothing open\n"},
+        {"a group is out of reach in \"$(\"", "{ x=$( } ); }\n", ""},
+        {"a group at the very end", "a; {", "<stdin>:1:4: '{' is never closed\n"},
+        {"a group in backquotes", "`{`", "<stdin>:1:2: '{' is never closed\n"},
+        {"a '{' at the end of a word in backquotes", "`a{` )", "<stdin>:1:6: ')' with nothing open\n"},
+    };
+    expect_rows(rows, std::size(rows));
+}
+
+// Nesting deeper than the lexer's room for it, and words too long for its
+// look-back: the stack grows, and the last words of a long run are read.
+TEST(ShellLexer, DeepNestingAndLongRuns)
+{
+    for (const std::size_t depth : {std::size_t{1}, std::size_t{40}, std::size_t{300}}) {
+        std::string open;
+        std::string close;
+        for (std::size_t i = 0; i < depth; ++i) {
+            open += "echo \"$(case a in a) ${x:-";
+            close += "};; esac)\"";
+        }
+        std::string place = "<stdin>:1:";
+        place += std::to_string(26 * depth + 1);
+        place += ": '(' is never closed\n";
+        std::string closed = open;
+        closed += "()";
+        closed += close;
+        for (const std::size_t buffer_size : lexer_buffer_sizes) {
+            SCOPED_TRACE(testing::Message() << "depth " << depth << ", buffer " << buffer_size);
+            EXPECT_EQ(lint_report<shell_lexer>(open + "(", buffer_size, best_vector_isa()), place);
+            EXPECT_EQ(lint_report<shell_lexer>(closed, buffer_size, best_vector_isa()), "");
+        }
+    }
+    for (const std::size_t length : {std::size_t{10}, std::size_t{127}, std::size_t{128}, std::size_t{1000}}) {
+        std::string words(length, 'x');
+        words += ' ';
+        words += std::string(length, 'x');
+        std::string place = "<stdin>:1:";
+        place += std::to_string(2 * length + 14);
+        place += ": ')' with nothing open\n";
+        for (const std::size_t buffer_size : lexer_buffer_sizes) {
+            SCOPED_TRACE(testing::Message() << "word of " << length << ", buffer " << buffer_size);
+            EXPECT_EQ(lint_report<shell_lexer>(words + " if case a in a) y;; esac", buffer_size, best_vector_isa()),
+                      "");
+            EXPECT_EQ(lint_report<shell_lexer>(words + " case a in a) y", buffer_size, best_vector_isa()), place);
+        }
+    }
+    // A run longer than the lexer's look-back is read from its last bytes,
+    // as if a word that is no keyword began before them: here, rightly.
+    for (const std::size_t blanks : {std::size_t{1}, std::size_t{200}, std::size_t{1000}}) {
+        for (const std::size_t buffer_size : lexer_buffer_sizes) {
+            SCOPED_TRACE(testing::Message() << blanks << " blanks, buffer " << buffer_size);
+            EXPECT_EQ(lint_report<shell_lexer>("x" + std::string(blanks, ' ') + "case a in a) y", buffer_size,
+                                               best_vector_isa()),
+                      "<stdin>:1:" + std::to_string(blanks + 13) + ": ')' with nothing open\n");
+        }
+    }
+}
+
+} // namespace
