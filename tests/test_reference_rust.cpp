@@ -132,7 +132,7 @@ TEST(ReferenceRust, Strings)
         {"left open to the end", "(\n\")\n", "F:1:1: error: '(' is never closed\n"},
         {"left open, no newline", "f(\"a)", "F:1:2: error: '(' is never closed\n"},
         {"a backslash at the end", "(\"\\", "F:1:1: error: '(' is never closed\n"},
-        {"an escaped quote at the end", "(\"\\\"", "F:1:1: error: '(' is never closed\n"},
+        {"an escaped quote at the end", R"(("\")", "F:1:1: error: '(' is never closed\n"},
         {"a quote at the end", "(\"", "F:1:1: error: '(' is never closed\n"},
         {"in a comment, no string", "// \"\n)\n", "F:2:1: error: ')' with nothing open\n"},
     });
@@ -152,6 +152,8 @@ TEST(ReferenceRust, RawStringsOfEveryPrefix)
             // A quote with one '#' fewer is body, a bracket after it too.
             const std::string short_close = n == 0 ? "" : "\"" + std::string(n - 1, '#') + "(";
             const std::string long_column = std::to_string(1 + open.size() + short_close.size() + close.size() + 2);
+            // A table of texts, each built once: clearer as sums than as appends.
+            // NOLINTBEGIN(performance-inefficient-string-concatenation)
             expect_reports({
                 {open, "=" + open + "\\" + close + " )\n", "F:1:" + column + ": error: ')' with nothing open\n"},
                 {open, "(" + open + short_close + close + " ]\n",
@@ -161,6 +163,7 @@ TEST(ReferenceRust, RawStringsOfEveryPrefix)
                 {open, "(" + open + ")", "F:1:1: error: '(' is never closed\n"},
                 {open, "(" + open + short_close + "\n)", "F:1:1: error: '(' is never closed\n"},
             });
+            // NOLINTEND(performance-inefficient-string-concatenation)
         }
     }
 }
@@ -174,7 +177,7 @@ TEST(ReferenceRust, RawStrings)
         {"the first closing quote ends it", "r\"a\"(\"\n", "F:1:5: error: '(' is never closed\n"},
         {"at the start of the text", "r\"\\\")\" ]\n", "F:1:5: error: ')' with nothing open\n"},
         {"after a space", "x r\"\\\")\" ]\n", "F:1:7: error: ')' with nothing open\n"},
-        {"after a bracket", "(r\"\\\")", ""},
+        {"after a bracket", R"((r"\"))", ""},
         {"after a comma", "f(a,r\"\\\")\n", ""},
         {"after a '#'", "r#r\"\\\")\n", "F:1:7: error: ')' with nothing open\n"},
         {"after a quote", "'r\"\\\")\n", "F:1:6: error: ')' with nothing open\n"},

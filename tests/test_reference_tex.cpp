@@ -156,6 +156,8 @@ TEST(ReferenceTex, VerbatimEnvironmentsEachName)
         const auto column = [&n](std::size_t more) {
             return std::to_string(2 * n.size() + more);
         };
+        // A table of texts, each built once: clearer as sums than as appends.
+        // NOLINTBEGIN(performance-inefficient-string-concatenation)
         expect_reports({
             {n + ": an opening brace in the body", begin + "{" + end, ""},
             {n + ": a closing brace in the body", begin + "}" + end, ""},
@@ -172,16 +174,17 @@ TEST(ReferenceTex, VerbatimEnvironmentsEachName)
             {n + ": unclosed, to the end of the text", "{" + begin + "}", "F:1:1: error: '{' is never closed\n"},
             {n + ": inside a group", "{" + begin + "}" + end + "}", ""},
         });
+        // NOLINTEND(performance-inefficient-string-concatenation)
     }
 }
 
 TEST(ReferenceTex, VerbatimEnvironments)
 {
     expect_reports({
-        {"verbatim* ends only at its own end", "\\begin{verbatim*}\\end{verbatim}{\\end{verbatim*}", ""},
-        {"verbatim does not end at verbatim*'s end", "\\begin{verbatim}\\end{verbatim*}{\\end{verbatim}", ""},
-        {"another environment's end is text", "\\begin{lstlisting}\\end{minted}{\\end{lstlisting}", ""},
-        {"a \\begin in the body is text", "\\begin{verbatim}\\begin{verbatim}\\end{verbatim}}",
+        {"verbatim* ends only at its own end", R"(\begin{verbatim*}\end{verbatim}{\end{verbatim*})", ""},
+        {"verbatim does not end at verbatim*'s end", R"(\begin{verbatim}\end{verbatim*}{\end{verbatim})", ""},
+        {"another environment's end is text", R"(\begin{lstlisting}\end{minted}{\end{lstlisting})", ""},
+        {"a \\begin in the body is text", R"(\begin{verbatim}\begin{verbatim}\end{verbatim}})",
          "F:1:47: error: '}' with nothing open\n"},
         {"minted's language is in the body", "\\begin{minted}{python\n\\end{minted}\n", ""},
         {"lstlisting's options are in the body", "\\begin{lstlisting}[language={C]\n\\end{lstlisting}\n", ""},

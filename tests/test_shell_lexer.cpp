@@ -41,8 +41,6 @@ void expect_rows(const row *rows, std::size_t count)
     }
 }
 
-constexpr const char never_closed_1_1[] = "<stdin>:1:1: '(' is never closed\n";
-
 TEST(ShellLexer, WordsCommentsAndBackslashes)
 {
     const row rows[] = {
