@@ -56,7 +56,7 @@ template <ref_lisp_dialect D> ref_fault lisp_fault(std::string_view text)
 }
 
 // The first fault of brackets that all join one nesting.
-template <std::vector<ref_bracket> (*Brackets)(std::string_view)> ref_fault nesting_of(std::string_view text)
+template <ref_lexed (*Brackets)(std::string_view)> ref_fault nesting_of(std::string_view text)
 {
     return ref_first_fault(text, Brackets(text));
 }
@@ -190,11 +190,14 @@ ref_fault as_reference(const fault_report &fault)
     case fault_kind::left_open:
         kind = ref_fault_kind::left_open;
         break;
+    case fault_kind::token_left_open:
+        kind = ref_fault_kind::token_left_open;
+        break;
     case fault_kind::none:
         return {};
     }
     return {kind, static_cast<char>(fault.bracket), place_of(fault.at), static_cast<char>(fault.opener),
-            place_of(fault.opened_at)};
+            place_of(fault.opened_at), fault.token.text};
 }
 
 // The linter's report of the text, or why there is none.

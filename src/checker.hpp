@@ -116,6 +116,14 @@ inline conditional_nestings &nestings_kept()
     return nestings;
 }
 
+// Whether a lexer tells of a token still open at the end of the text: a
+// comment, a string, anything that reads to its own end and hides the
+// brackets after its opening.
+template <typename Lexer> constexpr bool tells_open_tokens()
+{
+    return requires(const Lexer &lexer) { lexer.left_open(); };
+}
+
 // Whether a lexer that keeps brackets of its own found no memory for the
 // opening bracket it returned last.
 template <typename Lexer> bool lexer_ran_out_of_memory(const Lexer &lexer)
@@ -223,6 +231,13 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
     // so nothing more was read either way.
     if (P.empty_input_is_bad && empty) {
         fault = 1;
+    }
+    if constexpr (tells_open_tokens<Lexer>()) {
+        // Before the brackets left open: it is why those after it are none.
+        if (const open_token &token = lexer.left_open(); fault == 0 && !token.spelling.empty()) {
+            fault = 1;
+            places.token_left_open(token);
+        }
     }
     if (fault == 0 && !open.empty()) {
         fault = 1;

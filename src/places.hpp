@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 // Both count bytes from 1: a tab, a carriage return and each byte of a UTF-8
 // character is a column. 64 bits, so that no text is too long to count.
@@ -26,6 +27,9 @@ enum class fault_kind {
     nothing_open, // a closing bracket while nothing is open
     wrong_family, // a closing bracket of another family than the open one
     left_open,    // brackets still open at the end
+    // A comment, a string or another token that reads to its own end, still
+    // open at the end: a language's lexer tells it (lexers/).
+    token_left_open,
 };
 
 // The linter's guess of where a fault's fix belongs (hint.hpp): a bracket
@@ -44,15 +48,60 @@ struct fix_hint {
     place at{};
 };
 
+// How the reports spell a token's opening: "/*", "\"\"\"", "r#\"". At most
+// TOKEN_ROOM bytes are kept; a longer opening, which only a long run of
+// hashes or quotes makes, is cut to its first bytes and "...".
+inline constexpr std::size_t TOKEN_ROOM = 24;
+
+struct token_spelling {
+    char text[TOKEN_ROOM + 1] = {};
+    std::uint8_t length = 0;
+
+    void add(char c)
+    {
+        if (length < TOKEN_ROOM) {
+            text[length++] = c;
+        } else {
+            text[TOKEN_ROOM - 3] = text[TOKEN_ROOM - 2] = text[TOKEN_ROOM - 1] = '.';
+        }
+    }
+    void add(std::string_view bytes)
+    {
+        for (const char c : bytes) {
+            add(c);
+        }
+    }
+    // n bytes c, however many: past the room they only cut it.
+    void add_run(char c, std::uint64_t n)
+    {
+        for (std::uint64_t i = 0; i < n && i <= TOKEN_ROOM; ++i) {
+            add(c);
+        }
+    }
+    [[nodiscard]] bool empty() const
+    {
+        return length == 0;
+    }
+};
+
+// A token still open at the end of the text, as its lexer tells it: where
+// its opening begins, and that opening. An empty spelling for none.
+struct open_token {
+    place at{};
+    token_spelling spelling{};
+};
+
 // The first fault: the bracket at fault and its place, and, for a closing
-// bracket of the wrong family, the bracket it met and where that one opened.
-// The linter adds its guess of where the fix belongs.
+// bracket of the wrong family, the bracket it met and where that one opened;
+// for a token left open, its opening. The linter adds its guess of where the
+// fix belongs.
 struct fault_report {
     fault_kind kind = fault_kind::none;
     unsigned char bracket = 0;
     place at{};
     unsigned char opener = 0;
     place opened_at{};
+    token_spelling token{};
     fix_hint hint{};
 };
 
@@ -77,10 +126,10 @@ constexpr unsigned count_ones(std::uint64_t bits)
 } // namespace places_detail
 
 // What a fault is, without its place, in the words every report uses:
-// "')' with nothing open", "')' does not close '['", "'(' is never closed";
-// "" for no fault.
+// "')' with nothing open", "')' does not close '['", "'(' is never closed",
+// "'/*' is never closed"; "" for no fault.
 struct fault_words {
-    char text[32];
+    char text[64];
 };
 
 inline fault_words describe_kind(const fault_report &fault)
@@ -94,8 +143,13 @@ inline fault_words describe_kind(const fault_report &fault)
         std::snprintf(words.text, sizeof words.text, "'%c' does not close '%c'", fault.bracket, fault.opener);
         break;
     case fault_kind::left_open:
-        std::snprintf(words.text, sizeof words.text, "'%c' is never closed", fault.bracket);
+    case fault_kind::token_left_open: {
+        // A bracket never closed and a token never ended, in the same words.
+        const char bracket[2] = {static_cast<char>(fault.bracket), '\0'};
+        std::snprintf(words.text, sizeof words.text, "'%s' is never closed",
+                      fault.kind == fault_kind::left_open ? bracket : fault.token.text);
         break;
+    }
     case fault_kind::none:
         break;
     }
@@ -148,6 +202,13 @@ struct no_places {
     }
     void fault(fault_kind /*kind*/, unsigned char /*bracket*/, unsigned char /*opener*/)
     {
+    }
+    void token_left_open(const open_token & /*token*/)
+    {
+    }
+    [[nodiscard]] static place here()
+    {
+        return {};
     }
     [[nodiscard]] static fault_report report()
     {
@@ -254,6 +315,15 @@ struct byte_places {
         if (kind == fault_kind::wrong_family) {
             first_fault.opened_at = open[open_count - 1];
         }
+    }
+
+    // A token still open at the end, which hides every bracket after its
+    // opening: the first fault unless a closing bracket was one before.
+    void token_left_open(const open_token &token)
+    {
+        first_fault.kind = fault_kind::token_left_open;
+        first_fault.at = token.at;
+        first_fault.token = token.spelling;
     }
 
     [[nodiscard]] fault_report report() const

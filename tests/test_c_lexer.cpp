@@ -36,6 +36,10 @@ std::string place_line(const ref_fault &f)
     case ref_fault_kind::left_open:
         r.kind = fault_kind::left_open;
         break;
+    case ref_fault_kind::token_left_open:
+        r.kind = fault_kind::token_left_open;
+        r.token.add(f.token);
+        break;
     }
     r.bracket = static_cast<unsigned char>(f.bracket);
     r.at = {f.at.line, f.at.column};

@@ -224,7 +224,7 @@ TEST(ReferenceC, OtherDialects)
 TEST(ReferenceC, BracketsOfEveryBranch)
 {
     // c_brackets is the lexer alone: directives and skipped branches count.
-    const std::vector<ref_bracket> brackets = c_brackets("#if 0\n(\n#endif\n#define X ] // )\n'['", c_dialect::c);
+    const std::vector<ref_bracket> brackets = c_brackets("#if 0\n(\n#endif\n#define X ] // )\n'['", c_dialect::c).brackets;
     ASSERT_EQ(brackets.size(), 2U);
     EXPECT_EQ(brackets[0].offset, 6U);
     EXPECT_EQ(brackets[0].bracket, '(');

@@ -112,7 +112,7 @@ TEST(ReferenceJs, Templates)
 
 TEST(ReferenceJs, TheSubstitutionsBraceIsTheBracket)
 {
-    const std::vector<ref_bracket> brackets = js_brackets("`${a}` (");
+    const std::vector<ref_bracket> brackets = js_brackets("`${a}` (").brackets;
     ASSERT_EQ(brackets.size(), 3U);
     EXPECT_EQ(brackets[0].offset, 2U);
     EXPECT_EQ(brackets[0].bracket, '{');
@@ -125,7 +125,7 @@ TEST(ReferenceJs, TheSubstitutionsBraceIsTheBracket)
 TEST(ReferenceJs, AfterAWrongClosingBracketTheInnermostIsClosed)
 {
     // The ')' ends the substitution: what follows is the template's text.
-    const std::vector<ref_bracket> brackets = js_brackets("`${ ) ] }` ");
+    const std::vector<ref_bracket> brackets = js_brackets("`${ ) ] }` ").brackets;
     ASSERT_EQ(brackets.size(), 2U);
     EXPECT_EQ(brackets[1].bracket, ')');
 }

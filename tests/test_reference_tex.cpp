@@ -228,7 +228,7 @@ TEST(ReferenceTex, BracketOffsets)
     };
     for (const offsets_row &r : rows) {
         SCOPED_TRACE(r.what);
-        const std::vector<ref_bracket> found = tex_brackets(r.text);
+        const std::vector<ref_bracket> found = tex_brackets(r.text).brackets;
         std::vector<std::size_t> offsets;
         std::string brackets;
         for (const ref_bracket &b : found) {

@@ -18,6 +18,11 @@
 // to end a name or a number: "u8\<newline>R" is two names, which no real
 // file writes.
 //
+// A comment or a literal that the text ends in is told to the scan
+// (left_open) at its opening: a comment's "/*", a literal's first quote, or
+// the prefix or the '@' or '#' that make it raw. A literal that its line
+// ends is no such one: the line closes it, as clang's lexer reads it.
+//
 // Directives and conditionals are told to the scan (conditionals.hpp): the
 // lexer says where a directive begins and ends and what it does to a
 // conditional; the scan keeps the nestings. The first branch of "#if 0"
@@ -33,6 +38,7 @@
 #include "brackets.hpp"
 #include "conditionals.hpp"
 #include "lexers/c_dialects.hpp"
+#include "places.hpp"
 
 #include <array>
 #include <cstddef>
@@ -289,6 +295,12 @@ class c_lexer {
         }
     }
 
+    // The comment or literal the text ended in, if any.
+    [[nodiscard]] const open_token &left_open() const
+    {
+        return left_open_;
+    }
+
   private:
     using shape = c_lexer_detail::literal_shape;
     using role = c_lexer_detail::directive_role;
@@ -299,9 +311,10 @@ class c_lexer {
     static constexpr int STRAY = -3;
 
     enum class ending {
-        closed,        // by its closing quotes
-        newline_taken, // unterminated: the newline was taken
-        before_newline // unterminated: the newline is left to the code
+        closed,         // by its closing quotes
+        newline_taken,  // unterminated: the newline was taken
+        before_newline, // unterminated: the newline is left to the code
+        text_ended,     // unterminated: the text ended first
     };
 
     enum class backslash {
@@ -417,7 +430,10 @@ class c_lexer {
             return NOTHING;
         case '`':
             if (r_.go_raw) {
-                until_byte(reader, '`');
+                const place at = reader.places().here();
+                if (!until_byte(reader, '`')) {
+                    ends_open(at, "`");
+                }
             }
             return NOTHING;
         case '@':
@@ -461,9 +477,26 @@ class c_lexer {
         }
     }
 
+    // The text ends in a token so opened.
+    void ends_open(place at, std::string_view opening)
+    {
+        left_open_.at = at;
+        left_open_.spelling.add(opening);
+    }
+
+    // Where the byte taken last is, or one this many bytes before it on its
+    // line.
+    template <typename Cursor> static place here(Cursor &reader, std::uint64_t back = 0)
+    {
+        place at = reader.places().here();
+        at.column -= back;
+        return at;
+    }
+
     // A '/' taken in code.
     template <typename Cursor> void slash(Cursor &reader)
     {
+        const place at = here(reader);
         const int next = peek_joined(reader);
         if (next == '/' && r_.line_comments) {
             reader.next_value();
@@ -472,7 +505,7 @@ class c_lexer {
             }
         } else if (next == '*' && r_.block_comments) {
             reader.next_value();
-            block_comment(reader);
+            block_comment(reader, at);
         }
     }
 
@@ -490,13 +523,14 @@ class c_lexer {
         }
     }
 
-    // The rest of a "/*" comment.
-    template <typename Cursor> void block_comment(Cursor &reader)
+    // The rest of a "/*" comment whose '/' was at this place.
+    template <typename Cursor> void block_comment(Cursor &reader, place at)
     {
         int depth = 1;
         for (;;) {
             const int c = reader.next_marked(SPECIALS);
             if (c == EOF) {
+                ends_open(at, "/*");
                 return;
             }
             if (c == '*') {
@@ -593,7 +627,7 @@ class c_lexer {
         if (r_.cpp_literals || r_.dart_strings) {
             const c_lexer_detail::token_before t = before(reader);
             if (r_.cpp_literals && (t.is("R") || t.is("u8R") || t.is("uR") || t.is("UR") || t.is("LR"))) {
-                raw_string(reader);
+                raw_string(reader, std::string_view(t.last.data(), t.length));
                 return;
             }
             if (r_.dart_strings && t.is("r")) {
@@ -605,9 +639,14 @@ class c_lexer {
     }
 
     // A literal whose first quote is taken: a one-quote one, or the
-    // dialect's triple-quoted or raw one.
+    // dialect's triple-quoted or raw one. Without escapes, Dart's r is
+    // before the quote.
     template <typename Cursor> void quoted_after_opening(Cursor &reader, int quote, bool escapes)
     {
+        open_token opening{here(reader, escapes ? 0 : 1), {}};
+        if (!escapes) {
+            opening.spelling.add('r');
+        }
         int run = 1;
         const bool long_run = r_.csharp_strings && quote == '"' && escapes;
         const bool triples =
@@ -622,19 +661,25 @@ class c_lexer {
         if (long_run && run > 2) {
             // C#'s raw string: multi-line when nothing but blanks follows
             // its opening on its line.
+            opening.spelling.add_run(static_cast<char>(quote), static_cast<std::uint64_t>(run));
             int c = reader.peek();
             while (is_blank(c)) {
                 reader.next_value();
                 c = reader.peek();
             }
-            literal(reader, {quote, run, false, 0, c == EOF || is_newline(c), true});
+            literal(reader, {quote, run, false, 0, c == EOF || is_newline(c), true}, opening);
         } else if (run == 3 && triples) {
             const bool escaped = escapes && r_.triple == c_lexer_detail::triple_rule::escaped;
-            literal(reader, {quote, 3, escaped, 0, true, escapes && !escaped});
+            opening.spelling.add_run(static_cast<char>(quote), 3);
+            literal(reader, {quote, 3, escaped, 0, true, escapes && !escaped}, opening);
         } else {
             // One quote, or two that closed an empty literal and a third
             // that opens one.
-            literal(reader, {quote, 1, escapes, 0, false, false});
+            if (run == 3) {
+                opening.at.column += 2;
+            }
+            opening.spelling.add(static_cast<char>(quote));
+            literal(reader, {quote, 1, escapes, 0, false, false}, opening);
         }
     }
 
@@ -663,7 +708,7 @@ class c_lexer {
             quoted_after_opening(reader, '\'', !raw);
             return NOTHING;
         }
-        literal(reader, {'\'', 1, true, 0, false, false});
+        literal(reader, {'\'', 1, true, 0, false, false}, {here(reader), {}}, "'");
         return NOTHING;
     }
 
@@ -705,13 +750,18 @@ class c_lexer {
         return NOTHING;
     }
 
-    // Reads a literal from past its opening to past its end, or to its
-    // line's end where one ends it.
-    template <typename Cursor> void literal(Cursor &reader, const shape &s)
+    // Reads a literal so opened from past its opening to past its end, or
+    // to its line's end where one ends it; spelt, the bytes of its opening
+    // not spelt yet.
+    template <typename Cursor>
+    void literal(Cursor &reader, const shape &s, const open_token &opening, std::string_view spelt = {})
     {
         const ending e = literal_rest(reader, s);
         if (e == ending::newline_taken) {
             newline_in_code();
+        } else if (e == ending::text_ended) {
+            left_open_ = opening;
+            left_open_.spelling.add(spelt);
         }
     }
 
@@ -720,7 +770,7 @@ class c_lexer {
         for (;;) {
             const int c = reader.next_marked(SPECIALS | NEWLINES);
             if (c == EOF) {
-                return ending::closed;
+                return ending::text_ended;
             }
             if (c == s.quote) {
                 if (closes(reader, s)) {
@@ -812,10 +862,13 @@ class c_lexer {
         return run >= s.quotes;
     }
 
-    // C++'s raw string, its opening quote taken. It is read as written: a
-    // splice inside stays in it.
-    template <typename Cursor> void raw_string(Cursor &reader)
+    // C++'s raw string, its opening quote taken after this prefix. It is
+    // read as written: a splice inside stays in it.
+    template <typename Cursor> void raw_string(Cursor &reader, std::string_view prefix)
     {
+        open_token opening{here(reader, prefix.size()), {}};
+        opening.spelling.add(prefix);
+        opening.spelling.add('"');
         const auto is_delimiter = [](int c) {
             return c > ' ' && c < 0x7f && c != '(' && c != ')' && c != '\\' && c != '$' && c != '@' && c != '`' &&
                    c != '"';
@@ -831,15 +884,22 @@ class c_lexer {
             if (length == delimiter.size() || !is_delimiter(c)) {
                 // Not a raw string's delimiter: the string runs to the next
                 // quote.
-                until_byte(reader, '"');
+                if (!until_byte(reader, '"')) {
+                    left_open_ = opening;
+                }
                 return;
             }
             reader.next_value();
             delimiter[length++] = c;
         }
+        for (std::size_t i = 0; i < length; ++i) {
+            opening.spelling.add(static_cast<char>(delimiter[i]));
+        }
+        opening.spelling.add('(');
         for (;;) {
             const int c = reader.next_marked(BRACKETS);
             if (c == EOF) {
+                left_open_ = opening;
                 return;
             }
             if (c != ')') {
@@ -857,20 +917,24 @@ class c_lexer {
         }
     }
 
-    // Takes everything up to and including the next byte c, a special one.
-    template <typename Cursor> static void until_byte(Cursor &reader, int c)
+    // Takes everything up to and including the next byte c, a special one:
+    // false when the text ends first.
+    template <typename Cursor> static bool until_byte(Cursor &reader, int c)
     {
         int got = 0;
         do {
             got = reader.next_marked(SPECIALS);
         } while (got != c && got != EOF);
+        return got == c;
     }
 
     // C#'s '@' taken: a verbatim string "..." after it, or after "$", where
     // "" is a quote and nothing else is special.
-    template <typename Cursor> static void at_sign(Cursor &reader)
+    template <typename Cursor> void at_sign(Cursor &reader)
     {
-        if (reader.peek() == '$') {
+        const place at = here(reader);
+        const bool dollar = reader.peek() == '$';
+        if (dollar) {
             reader.next_value();
         }
         if (reader.peek() != '"') {
@@ -878,7 +942,10 @@ class c_lexer {
         }
         reader.next_value();
         for (;;) {
-            until_byte(reader, '"');
+            if (!until_byte(reader, '"')) {
+                ends_open(at, dollar ? "@$\"" : "@\"");
+                return;
+            }
             if (reader.peek() != '"') {
                 return;
             }
@@ -889,6 +956,7 @@ class c_lexer {
     // Swift's '#' taken: #"..."#, with as many hashes on both ends.
     template <typename Cursor> void swift_hashes(Cursor &reader)
     {
+        open_token opening{here(reader), {}};
         int hashes = 1;
         while (reader.peek() == '#') {
             reader.next_value();
@@ -907,7 +975,9 @@ class c_lexer {
         if (quotes == 2 && closes_by_hashes(reader, hashes)) {
             return; // empty
         }
-        literal(reader, quotes == 3 ? shape{'"', 3, true, hashes, true, false} : one);
+        opening.spelling.add_run('#', static_cast<std::uint64_t>(hashes));
+        literal(reader, quotes == 3 ? shape{'"', 3, true, hashes, true, false} : one, opening,
+                quotes == 3 ? R"(""")" : R"(")");
     }
 
     template <typename Cursor> static bool closes_by_hashes(Cursor &reader, int hashes)
@@ -975,10 +1045,11 @@ class c_lexer {
                 reader.next_value();
             } else if (c == '/') {
                 reader.next_value();
+                const place at = here(reader);
                 const int next = peek_joined(reader);
                 if (next == '*') {
                     reader.next_value();
-                    block_comment(reader);
+                    block_comment(reader, at);
                 } else if (next == '/') {
                     reader.next_value();
                     if (line_comment(reader) == EOF) {
@@ -1024,10 +1095,11 @@ class c_lexer {
                 reader.next_value();
             } else if (next == '/') {
                 reader.next_value();
+                const place at = here(reader);
                 const int after = peek_joined(reader);
                 if (after == '*') {
                     reader.next_value();
-                    block_comment(reader);
+                    block_comment(reader, at);
                 } else if (after == '/') {
                     reader.next_value();
                     return line_comment(reader) == EOF ? line_goes_on::no : line_goes_on::comment_ended;
@@ -1151,6 +1223,7 @@ class c_lexer {
     }
 
     c_lexer_detail::dialect_rules r_;
+    open_token left_open_{};
     unsigned code_marks_;
     bool line_start_;
     bool at_file_start_ = true;

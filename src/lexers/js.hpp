@@ -18,6 +18,7 @@
 
 #include "blocks.hpp"
 #include "cursor.hpp"
+#include "places.hpp"
 
 #include <array>
 #include <cstddef>
@@ -354,69 +355,70 @@ class back_reader {
     std::ptrdiff_t budget_ = LOOK_BACK;
 };
 
-// The kinds of the open brackets: room for the usual nesting inside, the
-// heap beyond it.
-class kind_stack {
+// A stack with room for the usual nesting inside, the heap beyond it; for
+// items copied as bytes: the kinds of the open brackets, and where the
+// templates around substitutions began.
+template <typename T, std::size_t Room> class small_stack {
   public:
-    kind_stack() = default;
-    kind_stack(const kind_stack &) = delete;
-    kind_stack &operator=(const kind_stack &) = delete;
-    kind_stack(kind_stack &&) = delete;
-    kind_stack &operator=(kind_stack &&) = delete;
-    ~kind_stack()
+    small_stack() = default;
+    small_stack(const small_stack &) = delete;
+    small_stack &operator=(const small_stack &) = delete;
+    small_stack(small_stack &&) = delete;
+    small_stack &operator=(small_stack &&) = delete;
+    ~small_stack()
     {
-        std::free(heap_);
+        std::free(static_cast<void *>(heap_));
     }
 
     // False, with the stack as it was, when there is no memory to grow it.
-    [[nodiscard]] bool push(open_kind kind)
+    [[nodiscard]] bool push(const T &item)
     {
         if (count_ == capacity_ && !grow()) {
             return false;
         }
-        data()[count_++] = kind;
+        data()[count_++] = item;
         return true;
     }
     [[nodiscard]] bool empty() const
     {
         return count_ == 0;
     }
-    [[nodiscard]] open_kind top() const
+    [[nodiscard]] T top() const
     {
         return data()[count_ - 1];
     }
-    open_kind pop()
+    T pop()
     {
         return data()[--count_];
     }
 
   private:
-    [[nodiscard]] open_kind *data()
+    [[nodiscard]] T *data()
     {
         return heap_ != nullptr ? heap_ : room_.data();
     }
-    [[nodiscard]] const open_kind *data() const
+    [[nodiscard]] const T *data() const
     {
         return heap_ != nullptr ? heap_ : room_.data();
     }
     bool grow()
     {
         const std::size_t capacity = capacity_ * 2;
-        void *grown = std::realloc(heap_, capacity);
+        void *grown = std::realloc(static_cast<void *>(heap_), capacity * sizeof(T));
         if (grown == nullptr) {
             return false;
         }
         if (heap_ == nullptr) {
-            std::memcpy(grown, room_.data(), count_);
+            std::memcpy(grown, static_cast<const void *>(room_.data()), count_ * sizeof(T));
         }
-        heap_ = static_cast<open_kind *>(grown);
+        heap_ = static_cast<T *>(grown);
         capacity_ = capacity;
         return true;
     }
 
-    std::array<open_kind, 256> room_{};
-    open_kind *heap_ = nullptr;
-    std::size_t capacity_ = 256;
+    std::array<T, Room> room_{};
+    T *heap_ = nullptr;
+    std::size_t capacity_ = Room;
     std::size_t count_ = 0;
 };
 
@@ -480,6 +482,7 @@ struct js_lexer {
                 break;
             case '`':
                 in_template_ = true;
+                template_at_ = reader.places().here();
                 break;
             case '/':
                 slash(reader);
@@ -503,6 +506,13 @@ struct js_lexer {
     [[nodiscard]] bool out_of_memory() const
     {
         return out_of_memory_;
+    }
+
+    // The comment, string, template or regular expression the text ended
+    // in, if any.
+    [[nodiscard]] const open_token &left_open() const
+    {
+        return left_open_;
     }
 
   private:
@@ -559,6 +569,7 @@ struct js_lexer {
         const open_kind closed = open_.pop();
         if (closed == open_kind::substitution) {
             in_template_ = true;
+            template_at_ = templates_.pop();
         } else if (bracket == ')') {
             after_.last = closed == open_kind::condition_paren ? token::close_condition : token::close_paren;
         } else if (bracket == '}' && closed == open_kind::block) {
@@ -573,6 +584,7 @@ struct js_lexer {
         for (;;) {
             const int c = reader.next_marked(BRACKETS | SPECIALS);
             if (c == EOF) {
+                ends_open(template_at_, "`");
                 return EOF;
             }
             if (c == '`') {
@@ -589,19 +601,35 @@ struct js_lexer {
                 const passed_bytes bytes = reader.passed();
                 if (bytes.end != bytes.begin && bytes.end[-1] == '$') {
                     in_template_ = false;
+                    // The template's text goes on after the substitution.
+                    if (!templates_.push(template_at_)) {
+                        out_of_memory_ = true;
+                    }
                     return open(js_detail::open_kind::substitution, js_detail::token::open_other, c);
                 }
             }
         }
     }
 
+    // The text ends in a token that opened at this place so spelt.
+    void ends_open(place at, std::string_view opening)
+    {
+        left_open_.at = at;
+        left_open_.spelling.add(opening);
+    }
+
     // The rest of a string whose opening quote has been taken.
     template <typename Cursor> void skip_string(Cursor &reader, int quote)
     {
         after_ = {js_detail::token::value, false, going::none};
+        const place at = reader.places().here();
         for (;;) {
             const int c = reader.next_marked(SPECIALS | NEWLINES);
-            if (c == EOF || c == quote) {
+            if (c == EOF) {
+                ends_open(at, quote == '"' ? "\"" : "'");
+                return;
+            }
+            if (c == quote) {
                 return;
             }
             if (c == '\\') {
@@ -648,13 +676,15 @@ struct js_lexer {
         }
     }
 
-    // After "/*": to its "*/", or the end. Whether a line break was inside.
-    template <typename Cursor> static bool skip_block_comment(Cursor &reader)
+    // After "/*", which opened at this place: to its "*/", or the end.
+    // Whether a line break was inside.
+    template <typename Cursor> bool skip_block_comment(Cursor &reader, place at)
     {
         bool line_break = false;
         for (;;) {
             const int c = reader.next_marked(SPECIALS | NEWLINES);
             if (c == EOF) {
+                ends_open(at, "/*");
                 return line_break;
             }
             if (c == '/') {
@@ -678,8 +708,9 @@ struct js_lexer {
             reader.next_value();
             after_ = {b.last, skip_line(reader) || b.line_break, going::none};
         } else if (next == '*') {
+            const place at = reader.places().here();
             reader.next_value();
-            after_ = {b.last, skip_block_comment(reader) || b.line_break, going::none};
+            after_ = {b.last, skip_block_comment(reader, at) || b.line_break, going::none};
         } else if (js_detail::regex_may_follow(b.last)) {
             skip_regex(reader);
         } else {
@@ -691,11 +722,13 @@ struct js_lexer {
     template <typename Cursor> void skip_regex(Cursor &reader)
     {
         after_ = {js_detail::token::value, false, going::none};
+        const place at = reader.places().here();
         bool in_class = false;
         for (;;) {
             const int c = reader.next_marked(BRACKETS | SPECIALS | NEWLINES);
             switch (c) {
             case EOF:
+                ends_open(at, "/");
                 return;
             case '[':
                 in_class = true;
@@ -793,7 +826,12 @@ struct js_lexer {
     }
 
     before after_{js_detail::token::start, false, going::none};
-    js_detail::kind_stack open_;
+    js_detail::small_stack<js_detail::open_kind, 256> open_;
+    // Where the template whose text is read began, and those around the
+    // substitutions open, the innermost last.
+    place template_at_{};
+    js_detail::small_stack<place, 16> templates_;
+    open_token left_open_{};
     bool in_template_ = false;
     bool started_ = false;
     bool out_of_memory_ = false;

@@ -15,7 +15,8 @@
 // the search has most often passed over in bulk: the lexer reads it back
 // from the cursor's last bytes taken rather than stop at every '|' and
 // every blank. A string, a comment or a character literal left open runs to
-// the end of the text.
+// the end of the text; a string or a "#|" comment that does is told
+// (left_open) at its opening, the outermost "#|" of nested ones.
 //
 // Not read: Common Lisp's |symbol| bars, Racket's here-strings, and the
 // reader macros (#; datum comments, Clojure's #_ discard): their brackets
@@ -24,6 +25,7 @@
 #define PARENCHECK_LEXERS_LISP_HPP
 
 #include "blocks.hpp"
+#include "places.hpp"
 
 #include <array>
 #include <cstddef>
@@ -98,7 +100,7 @@ struct lisp_lexer {
                 skip_line_comment(reader);
                 break;
             case '"':
-                skip_string(reader);
+                skip_string(reader, reader.places().here());
                 break;
             case '\\':
                 // At the end of the text there is nothing to take, and the
@@ -107,8 +109,9 @@ struct lisp_lexer {
                 break;
             case '#':
                 if (block_comments_ && reader.peek() == '|') {
+                    const place at = reader.places().here();
                     reader.next_value();
-                    skip_block_comment(reader);
+                    skip_block_comment(reader, at);
                 }
                 break;
             case '?':
@@ -122,7 +125,20 @@ struct lisp_lexer {
         }
     }
 
+    // The string or comment the text ended in, if any.
+    [[nodiscard]] const open_token &left_open() const
+    {
+        return left_open_;
+    }
+
   private:
+    // The text ends in a token that opened at this place so spelt.
+    void ends_open(place at, std::string_view opening)
+    {
+        left_open_.at = at;
+        left_open_.spelling.add(opening);
+    }
+
     template <typename Cursor> static void skip_line_comment(Cursor &reader)
     {
         int c = 0;
@@ -131,15 +147,20 @@ struct lisp_lexer {
         } while (c != '\n' && c != EOF);
     }
 
-    // The rest of a string whose opening quote has been taken.
-    template <typename Cursor> static void skip_string(Cursor &reader)
+    // The rest of a string whose opening quote, at this place, has been
+    // taken.
+    template <typename Cursor> void skip_string(Cursor &reader, place at)
     {
         for (;;) {
-            const int c = reader.next_marked(SPECIALS);
-            if (c == EOF || c == '"') {
+            int c = reader.next_marked(SPECIALS);
+            if (c == '\\') {
+                c = reader.next_value() == EOF ? EOF : 0;
+            }
+            if (c == EOF) {
+                ends_open(at, "\"");
                 return;
             }
-            if (c == '\\' && reader.next_value() == EOF) {
+            if (c == '"') {
                 return;
             }
         }
@@ -148,13 +169,14 @@ struct lisp_lexer {
     // The rest of a block comment whose "#|" has been taken. Only a '#' can
     // end or open a level; a '|' before it ends one unless it was the '|'
     // of the "#|" just before, as in "#|#".
-    template <typename Cursor> static void skip_block_comment(Cursor &reader)
+    template <typename Cursor> void skip_block_comment(Cursor &reader, place at)
     {
         std::uint64_t depth = 1;
         std::uint64_t opened_at = reader.offset();
         for (;;) {
             const int c = reader.next_marked(SPECIALS);
             if (c == EOF) {
+                ends_open(at, "#|");
                 return;
             }
             if (c != '#') {
@@ -219,6 +241,7 @@ struct lisp_lexer {
 
     bool block_comments_;
     bool character_literals_;
+    open_token left_open_{};
 };
 
 #endif

@@ -5,11 +5,14 @@
 // here: in a raw string too, a backslash keeps the next quote from ending
 // it, and an f-string is one string, its braces included. A string in
 // single quotes that reaches the end of its line unclosed ends there, as a
-// C lexer ends one; Python rejects such a file anyway.
+// C lexer ends one; Python rejects such a file anyway. A string that the
+// text ends in is told (left_open) at its first quote: its prefix is never
+// read.
 #ifndef PARENCHECK_LEXERS_PYTHON_HPP
 #define PARENCHECK_LEXERS_PYTHON_HPP
 
 #include "blocks.hpp"
+#include "places.hpp"
 
 #include <cstdio>
 
@@ -42,6 +45,12 @@ struct python_lexer {
         }
     }
 
+    // The string the text ended in, if any.
+    [[nodiscard]] const open_token &left_open() const
+    {
+        return left_open_;
+    }
+
   private:
     template <typename Cursor> static void skip_comment(Cursor &reader)
     {
@@ -52,8 +61,9 @@ struct python_lexer {
     }
 
     // The rest of a string whose opening quote has been taken.
-    template <typename Cursor> static void skip_string(Cursor &reader, int quote)
+    template <typename Cursor> void skip_string(Cursor &reader, int quote)
     {
+        const place at = reader.places().here();
         bool triple = false;
         if (reader.peek() == quote) {
             reader.next_value();
@@ -64,16 +74,17 @@ struct python_lexer {
             triple = true;
         }
         for (;;) {
-            const int c = reader.next_marked(SPECIALS | NEWLINES);
-            if (c == EOF) {
-                return;
-            }
+            int c = reader.next_marked(SPECIALS | NEWLINES);
             if (c == '\\') {
                 // Whatever it escapes, a quote or a newline included.
-                if (reader.next_value() == EOF) {
-                    return;
-                }
-            } else if (c == '\n') {
+                c = reader.next_value() == EOF ? EOF : 0;
+            }
+            if (c == EOF) {
+                left_open_.at = at;
+                left_open_.spelling.add_run(static_cast<char>(quote), triple ? 3 : 1);
+                return;
+            }
+            if (c == '\n') {
                 if (!triple) {
                     return;
                 }
@@ -97,6 +108,8 @@ struct python_lexer {
         }
         return true;
     }
+
+    open_token left_open_{};
 };
 
 #endif

@@ -8,7 +8,9 @@
 // or c begins a token, has no escapes and ends at a quote followed by as many
 // hashes. A quote is a character literal's when an escape, or one character
 // and a quote, follow it; else it is a lifetime's or a label's, and code.
-// Anything left open runs to the end of the text.
+// A comment or a string left open runs to the end of the text, and is told
+// (left_open) at its opening: a block comment's first "/*", whatever it
+// nests, a string's quote, a raw string's prefix.
 //
 // In code the search stops at brackets, quotes, '/', '#' and '\', never at
 // a letter: whether an r, b or c before a quote or a '#' begins a raw
@@ -31,11 +33,13 @@
 
 #include "blocks.hpp"
 #include "brackets.hpp"
+#include "places.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace rust_detail {
 
@@ -82,8 +86,10 @@ class rust_lexer {
                 slash(reader);
                 break;
             case '"':
-                if (raw_prefix_before(reader)) {
-                    raw_string(reader, 0);
+                if (const std::uint64_t prefix = raw_prefix_before(reader); prefix != 0) {
+                    open_token opening = raw_opening(reader, prefix);
+                    opening.spelling.add('"');
+                    raw_string(reader, opening, 0);
                 } else {
                     string(reader);
                 }
@@ -101,6 +107,12 @@ class rust_lexer {
                 return c;
             }
         }
+    }
+
+    // The comment or string the text ended in, if any.
+    [[nodiscard]] const open_token &left_open() const
+    {
+        return left_open_;
     }
 
   private:
@@ -162,21 +174,51 @@ class rust_lexer {
         return static_cast<unsigned char>(taken[0]);
     }
 
-    // After a '"' or a '#' read in code: whether the bytes before it are a
-    // raw string's r, br or cr that begins a token. Its letters must have
-    // been read as code: the r of "'\r" is an escape's.
-    template <typename Cursor> [[nodiscard]] bool raw_prefix_before(const Cursor &reader) const
+    // The place of the byte read this many bytes before the last one read,
+    // on its line: the cursor's place is the last byte taken, which may be a
+    // queued byte past it. (A queued byte that no valid UTF-8 holds may put
+    // a newline between them.)
+    template <typename Cursor> [[nodiscard]] place opened_at(Cursor &reader, std::uint64_t back) const
+    {
+        place at = reader.places().here();
+        at.column -= back + (queued_end_ - queued_at_);
+        return at;
+    }
+
+    // After a '"' or a '#' read in code: the length of the raw string's r,
+    // br or cr before it that begins a token, or 0 for none. Its letters must
+    // have been read as code: the r of "'\r" is an escape's.
+    template <typename Cursor> [[nodiscard]] std::uint64_t raw_prefix_before(const Cursor &reader) const
     {
         using rust_detail::is_name_byte;
         const std::uint64_t here = position(reader);
         if (here < 2 || here - 2 < code_from_ || byte_back(reader, 2) != 'r') {
-            return false;
+            return 0;
         }
         const int before = byte_back(reader, 3);
         if (!is_name_byte(before)) {
-            return true;
+            return 1;
         }
-        return (before == 'b' || before == 'c') && here - 3 >= code_from_ && !is_name_byte(byte_back(reader, 4));
+        const bool two = (before == 'b' || before == 'c') && here - 3 >= code_from_ && !is_name_byte(byte_back(reader, 4));
+        return two ? 2 : 0;
+    }
+
+    // A raw string's opening so far: its prefix of that length, which ends
+    // with the byte before the last one read.
+    template <typename Cursor> [[nodiscard]] open_token raw_opening(Cursor &reader, std::uint64_t prefix) const
+    {
+        open_token opening{opened_at(reader, prefix), {}};
+        for (std::uint64_t back = prefix + 1; back > 1; --back) {
+            opening.spelling.add(static_cast<char>(byte_back(reader, back)));
+        }
+        return opening;
+    }
+
+    // The text ends in a token that opened at this place so spelt.
+    void ends_open(place at, std::string_view opening)
+    {
+        left_open_.at = at;
+        left_open_.spelling.add(opening);
     }
 
     // A '/' in code: a comment, or a byte of code.
@@ -191,8 +233,9 @@ class rust_lexer {
             } while (c != '\n' && c != EOF);
             code_from_ = position(reader);
         } else if (next == '*') {
+            const place at = opened_at(reader, 0);
             next_value(reader);
-            block_comment(reader);
+            block_comment(reader, at);
         }
     }
 
@@ -200,13 +243,14 @@ class rust_lexer {
     // stop: a '/' ends a level when the byte before it is a '*' that no
     // "/*" took, unlike "/*/", which only opens. A "*/" needs no such care:
     // the only '/' after its '*' is its own.
-    template <typename Cursor> void block_comment(Cursor &reader)
+    template <typename Cursor> void block_comment(Cursor &reader, place at)
     {
         std::uint64_t depth = 1;
         std::uint64_t free_from = position(reader);
         for (;;) {
             const int c = next_marked(reader, SPECIALS);
             if (c == EOF) {
+                ends_open(at, "/*");
                 break;
             }
             if (c != '/') {
@@ -229,26 +273,32 @@ class rust_lexer {
     // The rest of a string whose opening quote has been read.
     template <typename Cursor> void string(Cursor &reader)
     {
+        const place at = opened_at(reader, 0);
         for (;;) {
-            const int c = next_marked(reader, SPECIALS);
-            if (c == EOF || c == '"') {
+            int c = next_marked(reader, SPECIALS);
+            // Whatever it escapes, a quote or a newline included.
+            if (c == '\\') {
+                c = next_value(reader) == EOF ? EOF : 0;
+            }
+            if (c == EOF) {
+                ends_open(at, "\"");
                 break;
             }
-            // Whatever it escapes, a quote or a newline included.
-            if (c == '\\' && next_value(reader) == EOF) {
+            if (c == '"') {
                 break;
             }
         }
         code_from_ = position(reader);
     }
 
-    // The rest of a raw string whose opening quote has been read, after
-    // that many hashes.
-    template <typename Cursor> void raw_string(Cursor &reader, std::uint64_t hashes)
+    // The rest of a raw string so opened, whose opening quote has been
+    // read, after that many hashes.
+    template <typename Cursor> void raw_string(Cursor &reader, const open_token &opening, std::uint64_t hashes)
     {
         for (;;) {
             const int c = next_marked(reader, SPECIALS);
             if (c == EOF) {
+                left_open_ = opening;
                 break;
             }
             if (c == '"') {
@@ -269,9 +319,11 @@ class rust_lexer {
     // or the r# of a raw name).
     template <typename Cursor> void hash(Cursor &reader)
     {
-        if (!raw_prefix_before(reader)) {
+        const std::uint64_t prefix = raw_prefix_before(reader);
+        if (prefix == 0) {
             return;
         }
+        open_token opening = raw_opening(reader, prefix);
         std::uint64_t hashes = 1;
         while (peek(reader) == '#') {
             next_value(reader);
@@ -279,7 +331,9 @@ class rust_lexer {
         }
         if (peek(reader) == '"') {
             next_value(reader);
-            raw_string(reader, hashes);
+            opening.spelling.add_run('#', hashes);
+            opening.spelling.add('"');
+            raw_string(reader, opening, hashes);
         }
     }
 
@@ -359,6 +413,7 @@ class rust_lexer {
     std::size_t queued_end_ = 0;
     // Where the code read since the last comment or literal begins.
     std::uint64_t code_from_ = 0;
+    open_token left_open_{};
 };
 
 #endif

@@ -31,6 +31,9 @@
 //   comment or a here-document's body too. A bracket left open inside stays
 //   open for the scan, but the reading after the backquote goes on as it
 //   was before it.
+// - A quote or a backquote that the text ends in is told (left_open) at its
+//   opening, the innermost one, as bash refuses the script; a here-document
+//   that the text ends in is not, as bash only warns and runs it.
 //
 // The search stops at brackets, newlines and the bytes that begin or end
 // something else (quotes, '\', '#', '`', '<') or end a command (';', '&',
@@ -49,6 +52,7 @@
 #define PARENCHECK_LEXERS_SHELL_HPP
 
 #include "blocks.hpp"
+#include "places.hpp"
 
 #include <algorithm>
 #include <array>
@@ -120,6 +124,8 @@ struct mode {
 struct entry {
     entry_kind kind;
     mode saved;
+    // Where a double quote or a backquote opened.
+    place at;
 };
 
 struct here_document {
@@ -244,10 +250,19 @@ struct shell_lexer {
     {
         for (;;) {
             const int c = mode_.double_quoted ? quoted_step(reader) : code_step(reader);
+            if (c == EOF) {
+                ended();
+            }
             if (c != GO_ON) {
                 return c;
             }
         }
+    }
+
+    // The quote or backquote the text ended in, if any.
+    [[nodiscard]] const open_token &left_open() const
+    {
+        return left_open_;
     }
 
     // Whether something the lexer keeps found no memory.
@@ -328,7 +343,7 @@ struct shell_lexer {
             return GO_ON;
         case '"':
             word_byte('"', false);
-            if (push(entry_kind::double_quote)) {
+            if (push(entry_kind::double_quote, reader.places().here())) {
                 mode_ = mode{};
                 mode_.double_quoted = true;
             }
@@ -338,7 +353,7 @@ struct shell_lexer {
             // Whatever it takes, a newline included, is a byte of the word.
             return reader.next_value() == EOF ? EOF : GO_ON;
         case '`':
-            backquote();
+            backquote(reader);
             return GO_ON;
         case ';':
             semicolon(reader);
@@ -437,7 +452,7 @@ struct shell_lexer {
         case '\\':
             return reader.next_value() == EOF ? EOF : GO_ON;
         case '`':
-            backquote();
+            backquote(reader);
             return GO_ON;
         case '(':
             if (dollar_before(reader)) {
@@ -468,9 +483,9 @@ struct shell_lexer {
 
     // Code of its own begins, at "$(", "${" or a backquote: whether its
     // entry was kept.
-    bool begin_code(entry_kind kind, bool arithmetic)
+    bool begin_code(entry_kind kind, bool arithmetic, place at = {})
     {
-        if (!push(kind)) {
+        if (!push(kind, at)) {
             return false;
         }
         mode_ = mode{};
@@ -490,9 +505,9 @@ struct shell_lexer {
         return true;
     }
 
-    bool push(entry_kind kind)
+    bool push(entry_kind kind, place at = {})
     {
-        if (!stack_.push({kind, mode_})) {
+        if (!stack_.push({kind, mode_, at})) {
             out_of_memory_ = true;
             return false;
         }
@@ -804,14 +819,25 @@ struct shell_lexer {
     // The rest of '…', or of $'…' whose backslash takes the byte after it.
     template <typename Cursor> void skip_single_quoted(Cursor &reader, bool escapes)
     {
+        place at = reader.places().here();
+        at.column -= escapes ? 1 : 0; // $'…' opens at its '$'
+        const auto left_open = [this, &at, escapes] {
+            left_open_.at = at;
+            left_open_.spelling.add(escapes ? "$'" : "'");
+        };
         for (;;) {
             const int c = reader.next_marked(SPECIALS);
-            if (c == EOF || c == '\'') {
+            if (c == EOF) {
+                left_open();
+                return;
+            }
+            if (c == '\'') {
                 return;
             }
             if (c == '\\') {
                 if (escapes) {
                     if (reader.next_value() == EOF) {
+                        left_open();
                         return;
                     }
                 } else {
@@ -826,15 +852,32 @@ struct shell_lexer {
 
     // A backquote begins code, or ends the code that one began: they do not
     // nest.
-    void backquote()
+    template <typename Cursor> void backquote(Cursor &reader)
     {
         if (bq_active_) {
             end_backquote();
             return;
         }
         word_byte('`', false);
-        if (begin_code(entry_kind::backquote, false)) {
+        if (begin_code(entry_kind::backquote, false, reader.places().here())) {
             bq_active_ = true;
+        }
+    }
+
+    // The text ended: in a quote read to its end, told already, or else in
+    // the innermost double quote or backquote still open, if any.
+    void ended()
+    {
+        if (!left_open_.spelling.empty()) {
+            return;
+        }
+        for (std::size_t i = stack_.size(); i > 0; --i) {
+            const shell_detail::entry &e = stack_[i - 1];
+            if (e.kind == entry_kind::double_quote || e.kind == entry_kind::backquote) {
+                left_open_.at = e.at;
+                left_open_.spelling.add(e.kind == entry_kind::backquote ? "`" : "\"");
+                return;
+            }
         }
     }
 
@@ -995,6 +1038,7 @@ struct shell_lexer {
     std::uint64_t handled_ = 0;
     bool bq_active_ = false;
     bool out_of_memory_ = false;
+    open_token left_open_{};
 };
 
 #endif

@@ -8,9 +8,11 @@
 //
 // A verbatim environment is one of verbatim, verbatim*, Verbatim, lstlisting
 // and minted, begun by those exact bytes, "\begin{verbatim}" with no blank
-// inside; its body ends at the first "\end{NAME}" of the same name, byte for
-// byte, whatever comes before it. The braces of both commands count, and
-// balance.
+// inside but the spaces and tabs that TeX skips after "\begin"; its body ends
+// at the first "\end{NAME}" of the same name, byte for byte, whatever comes
+// before it. The braces of both commands count, and balance. A body, or the
+// text of a \verb, that the file ends in is told (left_open) at the
+// backslash of its "\begin" or "\verb": LaTeX stops there with an error.
 //
 // It knows no category code that a file changes (\catcode, \makeatother), no
 // other environment or command that reads its argument verbatim (\lstinline,
@@ -20,6 +22,7 @@
 #define PARENCHECK_LEXERS_TEX_HPP
 
 #include "blocks.hpp"
+#include "places.hpp"
 
 #include <algorithm>
 #include <array>
@@ -91,6 +94,10 @@ struct tex_lexer {
         }
         if (body_ != tex_detail::NO_BODY) {
             if (!skip_body(reader)) {
+                left_open_.at = begin_at_;
+                left_open_.spelling.add("\\begin{");
+                left_open_.spelling.add(tex_detail::verbatim_names[body_]);
+                left_open_.spelling.add('}');
                 return EOF;
             }
             // Its '{' is known for one only once its '}' has been taken: both
@@ -115,6 +122,12 @@ struct tex_lexer {
                 return c;
             }
         }
+    }
+
+    // The verbatim environment or the \verb the text ended in, if any.
+    [[nodiscard]] const open_token &left_open() const
+    {
+        return left_open_;
     }
 
   private:
@@ -144,6 +157,7 @@ struct tex_lexer {
             // letters, none of which it stops at.
             return false;
         }
+        const place at = reader.places().here();
         // One letter more than "begin" tells a longer word from both.
         std::array<char, 6> word{};
         std::size_t n = 0;
@@ -152,24 +166,43 @@ struct tex_lexer {
         }
         const std::string_view name{word.data(), n};
         if (name == "verb") {
-            skip_verb(reader);
-        } else if (name == "begin" && reader.peek() == '{') {
+            skip_verb(reader, at);
+            return false;
+        }
+        if (name != "begin") {
+            return false;
+        }
+        // TeX skips the blanks after a control word.
+        while (reader.peek() == ' ' || reader.peek() == '\t') {
+            reader.next_value();
+        }
+        if (reader.peek() == '{') {
             reader.next_value();
             after_begin_ = true;
+            begin_at_ = at;
             return true;
         }
         return false;
     }
 
-    // After "\verb": a '*', the delimiter, and the text up to the next one
-    // or the end of the line.
-    template <typename Cursor> static void skip_verb(Cursor &reader)
+    // After "\verb", whose backslash was at this place: a '*', the
+    // delimiter, and the text up to the next one or the end of the line.
+    template <typename Cursor> void skip_verb(Cursor &reader, place at)
     {
-        if (reader.peek() == '*') {
+        const bool star = reader.peek() == '*';
+        if (star) {
             reader.next_value();
         }
+        const auto ends_open = [this, at, star] {
+            left_open_.at = at;
+            left_open_.spelling.add(star ? "\\verb*" : "\\verb");
+        };
         const int delimiter = reader.peek();
-        if (delimiter == '\n' || delimiter == EOF) {
+        if (delimiter == EOF) {
+            ends_open();
+            return;
+        }
+        if (delimiter == '\n') {
             return;
         }
         reader.next_value();
@@ -178,6 +211,9 @@ struct tex_lexer {
             do {
                 c = reader.next_marked(SPECIALS | NEWLINES);
             } while (c != delimiter && c != '\n' && c != EOF);
+            if (c == EOF) {
+                ends_open();
+            }
             return;
         }
         // A delimiter that no search stops at: a byte at a time, over a
@@ -187,6 +223,9 @@ struct tex_lexer {
         do {
             c = reader.next_value();
         } while (c != delimiter && c != '\n' && c != EOF);
+        if (c == EOF) {
+            ends_open();
+        }
     }
 
     // After the '{' of "\begin{", returned: whether a verbatim environment's
@@ -250,6 +289,9 @@ struct tex_lexer {
     bool after_begin_ = false;
     // The '{' of "\end{NAME}" was returned last: its '}' is owed.
     bool closing_owed_ = false;
+    // Where the last "\begin{" began, at its backslash.
+    place begin_at_{};
+    open_token left_open_{};
 };
 
 #endif

@@ -179,6 +179,9 @@ constexpr sarif_rule sarif_rules[] = {
     {fault_kind::wrong_family, "wrong-family", "ClosingBracketOfTheWrongFamily",
      "A closing bracket does not close the most recent open bracket, which is of another family."},
     {fault_kind::left_open, "never-closed", "BracketNeverClosed", "A bracket is still open at the end of the file."},
+    {fault_kind::token_left_open, "token-never-closed", "TokenNeverClosed",
+     "A comment, a string or another token that the language ends with a closing of its own is still open at the end "
+     "of the file, and hides every bracket after its opening."},
 };
 
 // One SARIF 2.1.0 log for the whole run, written as the files are checked:

@@ -25,6 +25,11 @@
 // Digraphs are not brackets and '%:' opens no directive: the linter checks
 // the bracket bytes.
 //
+// A comment or a literal that the text ends in is left open, at its first
+// byte: its "/*", its first quote, or the prefix (R, u8R, Dart's r), '@' or
+// first '#' that makes it raw; a literal in single quotes that its line ends
+// is none, nor is Scala's character literal.
+//
 // Not read: the code interpolated in a string (Kotlin's and Dart's ${…},
 // Swift's \(…), C#'s {…}, Scala's s"${…}") is bytes of the string, so a
 // quote in it ends the string there; and Java's \u escapes are not decoded
@@ -238,7 +243,10 @@ class lexer {
                     ++i_;
                 }
             } else if (t_.block_comments && s_[i_] == '/' && char_at(i_ + 1) == '*') {
-                skip_block_comment();
+                const std::size_t start = i_;
+                if (!skip_block_comment()) {
+                    left_open_ = ref_open_token{at_[start], "/*"};
+                }
             } else {
                 const bool first = line_start_;
                 line_start_ = false;
@@ -246,6 +254,12 @@ class lexer {
             }
         }
         return std::move(tokens_);
+    }
+
+    // The comment or literal the text ends in, once run.
+    [[nodiscard]] const std::optional<ref_open_token> &left_open() const
+    {
+        return left_open_;
     }
 
   private:
@@ -256,6 +270,7 @@ class lexer {
     std::size_t i_ = 0;
     bool line_start_ = true;
     std::vector<c_token> tokens_;
+    std::optional<ref_open_token> left_open_;
 
     [[nodiscard]] char char_at(std::size_t p) const
     {
@@ -291,7 +306,8 @@ class lexer {
         tokens_.push_back({what, at_[from], s_[from], std::move(word), first});
     }
 
-    void skip_block_comment()
+    // False when the text ends first.
+    bool skip_block_comment()
     {
         std::size_t depth = 0;
         while (i_ < s_.size()) {
@@ -301,12 +317,13 @@ class lexer {
             } else if (s_[i_] == '*' && char_at(i_ + 1) == '/') {
                 i_ += 2;
                 if (--depth == 0) {
-                    return;
+                    return true;
                 }
             } else {
                 ++i_;
             }
         }
+        return false;
     }
 
     [[nodiscard]] bool closes_at(std::size_t p, const literal_shape &shape) const
@@ -326,8 +343,8 @@ class lexer {
 
     // From just past the opening to just past the closing, or to the end of
     // the line (the newline left to the code) for an unterminated one-line
-    // literal, or to the end of the text.
-    void skip_literal(const literal_shape &shape)
+    // literal, or to the end of the text: false then.
+    bool skip_literal(const literal_shape &shape)
     {
         while (i_ < s_.size()) {
             if (closes_at(i_, shape)) {
@@ -335,12 +352,12 @@ class lexer {
                 while (shape.greedy_close && char_at(i_) == shape.quote) {
                     ++i_;
                 }
-                return;
+                return true;
             }
             const std::size_t newline = newline_length(i_);
             if (newline > 0) {
                 if (!shape.multiline) {
-                    return;
+                    return true;
                 }
                 i_ += newline;
             } else if (shape.escapes && s_[i_] == '\\' && run_of('#', i_ + 1) >= shape.hashes) {
@@ -351,7 +368,7 @@ class lexer {
                 const std::size_t escaped_newline = newline_length(i_);
                 if (escaped_newline > 0) {
                     if (!shape.multiline && !t_.css) {
-                        return;
+                        return true;
                     }
                     i_ += escaped_newline;
                 } else if (i_ < s_.size()) {
@@ -361,21 +378,33 @@ class lexer {
                 ++i_;
             }
         }
+        return false;
     }
 
-    // C#'s @"…", where "" is a quote and nothing else is special.
-    void skip_verbatim()
+    // The literal whose opening, so spelt, begins at i_ in s_ is read by
+    // `read`, which says false when the text ends first.
+    template <typename Read> void literal_from(std::size_t start, std::string opening, Read read)
+    {
+        if (!read()) {
+            left_open_ = ref_open_token{at_[start], std::move(opening)};
+        }
+    }
+
+    // C#'s @"…", where "" is a quote and nothing else is special: false
+    // when the text ends first.
+    bool skip_verbatim()
     {
         while (i_ < s_.size()) {
             if (s_[i_] == '"' && char_at(i_ + 1) == '"') {
                 i_ += 2;
             } else if (s_[i_] == '"') {
                 ++i_;
-                return;
+                return true;
             } else {
                 ++i_;
             }
         }
+        return false;
     }
 
     [[nodiscard]] std::size_t run_of(char c, std::size_t from) const
@@ -406,14 +435,15 @@ class lexer {
         const std::size_t run = run_of(q, i_);
         if (q == '"' && t_.csharp_strings && run >= 3) {
             i_ += run;
-            skip_literal({q, run, false, 0, only_blanks_to_line_end(i_), true});
+            literal_from(start, std::string(run, q),
+                         [&] { return skip_literal({q, run, false, 0, only_blanks_to_line_end(i_), true}); });
         } else if (run >= 3 && (t_.triple != triple_quote::none) && (q == '"' || t_.dart_strings)) {
             i_ += 3;
             const bool escaped = t_.triple == triple_quote::escaped;
-            skip_literal({q, 3, escaped, 0, true, !escaped});
+            literal_from(start, std::string(3, q), [&] { return skip_literal({q, 3, escaped, 0, true, !escaped}); });
         } else {
             ++i_;
-            skip_literal({q, 1, true, 0, false, false});
+            literal_from(start, std::string(1, q), [&] { return skip_literal({q, 1, true, 0, false, false}); });
         }
         emit(c_token::kind::other, start, first);
     }
@@ -451,8 +481,9 @@ class lexer {
     }
 
     // C++'s raw string, its opening quote at i_. clang reads it as written:
-    // a splice inside stays in it, as the language undoes them there.
-    void lex_raw_string()
+    // a splice inside stays in it, as the language undoes them there. Its
+    // opening from the quote on, or "" when the text ends in it.
+    std::string lex_raw_string()
     {
         const auto is_delimiter = [](char c) {
             return c > ' ' && c < 0x7f && c != '(' && c != ')' && c != '\\' && c != '$' && c != '@' && c != '`' &&
@@ -463,8 +494,10 @@ class lexer {
         while (d < 16 && body + d < text_.size() && is_delimiter(text_[body + d])) {
             ++d;
         }
-        std::size_t end = text_.size();
+        std::size_t end = npos;
+        std::string opening = "\"";
         if (body + d < text_.size() && text_[body + d] == '(') {
+            opening += std::string(text_.substr(body, d)) + "(";
             const std::string closing = ")" + std::string(text_.substr(body, d)) + "\"";
             const std::size_t found = text_.find(closing, body + d + 1);
             if (found != npos) {
@@ -476,7 +509,9 @@ class lexer {
                 end = quote + 1;
             }
         }
-        i_ = static_cast<std::size_t>(std::lower_bound(at_.begin(), at_.end(), end) - at_.begin());
+        i_ = static_cast<std::size_t>(std::lower_bound(at_.begin(), at_.end(), std::min(end, text_.size())) -
+                                      at_.begin());
+        return end == npos ? opening : "";
     }
 
     // CSS's url( with no quote: the address runs to the ')' and holds no
@@ -534,13 +569,16 @@ class lexer {
         if (t_.cpp_literals && next == '"' &&
             (word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR")) {
             const std::size_t quote = i_;
-            lex_raw_string();
+            if (const std::string opening = lex_raw_string(); !opening.empty()) {
+                left_open_ = ref_open_token{at_[start], word + opening};
+            }
             emit(c_token::kind::other, quote, false);
         } else if (t_.dart_strings && word == "r" && (next == '"' || next == '\'')) {
             const std::size_t quote = i_;
-            const bool triple = run_of(next, i_) >= 3;
-            i_ += triple ? 3 : 1;
-            skip_literal({next, triple ? std::size_t{3} : std::size_t{1}, false, 0, triple, false});
+            const std::size_t quotes = run_of(next, i_) >= 3 ? 3 : 1;
+            i_ += quotes;
+            literal_from(start, "r" + std::string(quotes, next),
+                         [&] { return skip_literal({next, quotes, false, 0, quotes == 3, false}); });
             emit(c_token::kind::other, quote, false);
         } else if (t_.css && next == '(') {
             std::transform(word.begin(), word.end(), word.begin(),
@@ -586,19 +624,21 @@ class lexer {
             lex_scala_quote(first);
         } else if (c == '`' && t_.go_raw) {
             ++i_;
-            skip_literal({'`', 1, false, 0, true, false});
+            literal_from(start, "`", [&] { return skip_literal({'`', 1, false, 0, true, false}); });
             emit(c_token::kind::other, start, first);
         } else if (c == '@' && t_.csharp_strings &&
                    (char_at(i_ + 1) == '"' || (char_at(i_ + 1) == '$' && char_at(i_ + 2) == '"'))) {
-            i_ += char_at(i_ + 1) == '"' ? 2 : 3;
-            skip_verbatim();
+            const std::size_t length = char_at(i_ + 1) == '"' ? 2 : 3;
+            i_ += length;
+            literal_from(start, s_.substr(start, length), [&] { return skip_verbatim(); });
             emit(c_token::kind::other, start, first);
         } else if (c == '#' && t_.swift_delimiters && char_at(i_ + run_of('#', i_)) == '"') {
             const std::size_t hashes = run_of('#', i_);
             i_ += hashes;
-            const bool triple = run_of('"', i_) >= 3;
-            i_ += triple ? 3 : 1;
-            skip_literal({'"', triple ? std::size_t{3} : std::size_t{1}, true, hashes, triple, false});
+            const std::size_t quotes = run_of('"', i_) >= 3 ? 3 : 1;
+            i_ += quotes;
+            literal_from(start, std::string(hashes, '#') + std::string(quotes, '"'),
+                         [&] { return skip_literal({'"', quotes, true, hashes, quotes == 3, false}); });
             emit(c_token::kind::other, start, first);
         } else {
             return false;
@@ -689,7 +729,8 @@ enum class directive_role { other, opens, turns, closes };
 
 class preprocessor {
   public:
-    preprocessor(std::string_view text, std::vector<c_token> tokens) : text_(text), tokens_(std::move(tokens))
+    preprocessor(std::string_view text, std::vector<c_token> tokens, std::optional<ref_open_token> left_open)
+        : text_(text), tokens_(std::move(tokens)), left_open_(std::move(left_open))
     {
     }
 
@@ -712,6 +753,9 @@ class preprocessor {
             }
             i = next;
         }
+        if (left_open_) {
+            return ref_token_fault(text_, *left_open_);
+        }
         // A conditional left open ends with the text.
         while (!conditionals_.empty()) {
             end_conditional();
@@ -725,6 +769,7 @@ class preprocessor {
   private:
     std::string_view text_;
     std::vector<c_token> tokens_;
+    std::optional<ref_open_token> left_open_;
     std::vector<ref_bracket> nesting_;
     std::vector<conditional> conditionals_;
     // Conditionals opened inside the skipped branch of an #if 0: their
@@ -812,15 +857,17 @@ class preprocessor {
 
 } // namespace
 
-std::vector<ref_bracket> c_brackets(std::string_view text, c_dialect dialect)
+ref_lexed c_brackets(std::string_view text, c_dialect dialect)
 {
-    std::vector<ref_bracket> brackets;
-    for (const c_token &t : lexer(text, dialect).run()) {
+    lexer l(text, dialect);
+    ref_lexed lexed;
+    for (const c_token &t : l.run()) {
         if (t.what == c_token::kind::bracket) {
-            brackets.push_back({t.offset, t.bracket});
+            lexed.brackets.push_back({t.offset, t.bracket});
         }
     }
-    return brackets;
+    lexed.left_open = l.left_open();
+    return lexed;
 }
 
 ref_fault c_first_fault(std::string_view text, c_dialect dialect)
@@ -828,5 +875,7 @@ ref_fault c_first_fault(std::string_view text, c_dialect dialect)
     if (!traits_of(dialect).preprocessor) {
         return ref_first_fault(text, c_brackets(text, dialect));
     }
-    return preprocessor(text, lexer(text, dialect).run()).first_fault();
+    lexer l(text, dialect);
+    std::vector<c_token> tokens = l.run();
+    return preprocessor(text, std::move(tokens), l.left_open()).first_fault();
 }

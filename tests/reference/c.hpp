@@ -9,16 +9,17 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
 // The brackets outside comments and literals, in text order, directives and
-// every branch of a conditional included.
-std::vector<ref_bracket> c_brackets(std::string_view text, c_dialect dialect);
+// every branch of a conditional included; and the comment or literal the text
+// ends in, left open.
+ref_lexed c_brackets(std::string_view text, c_dialect dialect);
 
 // The first fault of the text. In the dialects with a preprocessor (C, C++,
 // Objective-C, CUDA, C#) a directive's brackets are checked on their own and
 // each branch of a conditional starts from the nesting at its #if; in the
-// others, every bracket joins one nesting.
+// others, every bracket joins one nesting. A comment or literal left open is
+// a fault after any closing bracket's, before any bracket's left open.
 ref_fault c_first_fault(std::string_view text, c_dialect dialect);
 
 #endif

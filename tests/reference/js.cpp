@@ -6,6 +6,8 @@
 // - Strings: '...' and "...", a backslash escaping the byte after it (a line
 //   break included, CR LF as one). One left open ends before the line
 //   break, where acorn stops with an error.
+// - A comment, string, template or regular expression that the text ends in
+//   is left open: acorn stops there with an error, and that is the fault.
 // - Templates: `...`, a backslash escaping the byte after it; "${" opens a
 //   substitution, which is code, and whose end goes back to the template's
 //   text, templates nested in it to any depth.
@@ -57,6 +59,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -133,6 +137,10 @@ struct reader {
     std::size_t at = 0;
     std::vector<ref_bracket> brackets;
     std::vector<open_kind> open;
+    // The backquotes of the templates open, the innermost last: the one
+    // whose text is read, or whose substitution is.
+    std::vector<std::size_t> templates;
+    std::optional<ref_open_token> left_open;
     last_token last = last_token::start;
     bool line_break_before = false; // between the last token and this one
     bool in_template = false;       // in a template's text, not its code
@@ -204,6 +212,9 @@ struct reader {
     void skip_block_comment()
     {
         const std::size_t end = text.find("*/", at + 2);
+        if (end == std::string_view::npos) {
+            left_open = ref_open_token{at, "/*"};
+        }
         const std::size_t stop = end == std::string_view::npos ? text.size() : end + 2;
         for (; at < stop; ++at) {
             line_break_before = line_break_before || line_break_at(at) != 0;
@@ -259,6 +270,7 @@ struct reader {
 
     void read_string(char quote)
     {
+        const std::size_t start = at;
         ++at;
         while (at < text.size() && byte(at) != quote) {
             if (byte(at) == '\n' || byte(at) == '\r') {
@@ -270,7 +282,9 @@ struct reader {
                 ++at;
             }
         }
-        if (at < text.size() && byte(at) == quote) {
+        if (at >= text.size()) {
+            left_open = ref_open_token{start, std::string(1, quote)};
+        } else if (byte(at) == quote) {
             ++at;
         }
         at = std::min(at, text.size());
@@ -280,8 +294,12 @@ struct reader {
     void read_regex()
     {
         bool in_class = false;
+        const std::size_t start = at;
         ++at;
         for (;;) {
+            if (at >= text.size()) {
+                left_open = ref_open_token{start, "/"};
+            }
             if (at >= text.size() || line_break_at(at) != 0 || (byte(at) == '\\' && line_break_at(at + 1) != 0)) {
                 at = std::min(at, text.size());
                 last = last_token::value;
@@ -311,6 +329,7 @@ struct reader {
             } else if (byte(at) == '`') {
                 ++at;
                 in_template = false;
+                templates.pop_back();
                 last = last_token::value;
                 return;
             } else if (starts(at, "${")) {
@@ -325,6 +344,7 @@ struct reader {
             }
         }
         at = text.size();
+        left_open = ref_open_token{templates.back(), "`"};
     }
 
     [[nodiscard]] bool brace_opens_block() const
@@ -431,6 +451,7 @@ struct reader {
         } else if (c == '\'' || c == '"') {
             read_string(c);
         } else if (c == '`') {
+            templates.push_back(at);
             ++at;
             in_template = true;
         } else if (is_digit(c) || (c == '.' && is_digit(byte(at + 1)))) {
@@ -447,7 +468,7 @@ struct reader {
 
 } // namespace
 
-std::vector<ref_bracket> js_brackets(std::string_view text)
+ref_lexed js_brackets(std::string_view text)
 {
     reader r;
     r.text = text;
@@ -461,5 +482,5 @@ std::vector<ref_bracket> js_brackets(std::string_view text)
             r.read_token();
         }
     }
-    return std::move(r.brackets);
+    return {std::move(r.brackets), std::move(r.left_open)};
 }

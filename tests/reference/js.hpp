@@ -9,12 +9,14 @@
 #include "reference.hpp"
 
 #include <string_view>
-#include <vector>
 
 // The ( ) [ ] { } of the code, in text order: none in a comment, a string, a
 // regular expression or a template's text. The "${" that opens a template's
 // substitution counts as a '{' at its brace, and the '}' that ends the
 // substitution closes it. JSX's text and TypeScript's types are read as code.
-std::vector<ref_bracket> js_brackets(std::string_view text);
+// A comment, a string, a template or a regular expression that the text ends
+// in is left open, at its first byte: a template's backquote, whatever
+// substitutions it went through.
+ref_lexed js_brackets(std::string_view text);
 
 #endif

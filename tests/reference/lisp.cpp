@@ -1,6 +1,7 @@
 #include "lisp.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,7 +10,8 @@
 // say nothing, the plainest reading is taken: a backslash escapes nothing in
 // a comment, a '|#' with no '#|' open is code, and whether a '?' begins an
 // Emacs Lisp token is told by the byte before it alone, whatever construct
-// that byte ended (a string's closing quote, a byte a backslash took).
+// that byte ended (a string's closing quote, a byte a backslash took). A
+// string or a '#|' comment the text ends in is left open at its first byte.
 
 namespace {
 
@@ -71,7 +73,7 @@ class lexer {
     {
     }
 
-    std::vector<ref_bracket> run()
+    ref_lexed run()
     {
         const bool block_comments = has_block_comments(dialect_);
         const bool char_literals = dialect_ == ref_lisp_dialect::emacs_lisp;
@@ -81,9 +83,17 @@ class lexer {
             if (c == ';') {
                 p = line_comment_end(p);
             } else if (c == '#' && block_comments && at(p + 1) == '|') {
-                p = block_comment_end(p + 2);
+                const std::size_t end = block_comment_end(p + 2);
+                if (end == npos) {
+                    left_open_ = ref_open_token{p, "#|"};
+                }
+                p = past(end);
             } else if (c == '"') {
-                p = string_end(p + 1);
+                const std::size_t end = string_end(p + 1);
+                if (end == npos) {
+                    left_open_ = ref_open_token{p, "\""};
+                }
+                p = past(end);
             } else if (c == '\\') {
                 p = past(p + 2);
             } else if (c == '?' && char_literals && (p == 0 || ends_a_token(text_[p - 1]))) {
@@ -95,7 +105,7 @@ class lexer {
                 ++p;
             }
         }
-        return brackets_;
+        return {brackets_, left_open_};
     }
 
   private:
@@ -138,10 +148,11 @@ class lexer {
                 ++p;
             }
         }
-        return text_.size();
+        return npos; // left open
     }
 
-    // The body of a string runs from `from`.
+    // The body of a string runs from `from`: where it ends, or npos when
+    // the text ends first.
     [[nodiscard]] std::size_t string_end(std::size_t from) const
     {
         std::size_t p = from;
@@ -154,7 +165,7 @@ class lexer {
                 ++p;
             }
         }
-        return text_.size();
+        return npos;
     }
 
     // The byte a '?' takes is at `from`, and one more after a backslash.
@@ -166,6 +177,7 @@ class lexer {
     std::string_view text_;
     ref_lisp_dialect dialect_;
     std::vector<ref_bracket> brackets_;
+    std::optional<ref_open_token> left_open_;
 };
 
 } // namespace
@@ -180,7 +192,7 @@ ref_lisp_dialect ref_lisp_dialect_of(std::string_view path)
     return ref_lisp_dialect::common_lisp;
 }
 
-std::vector<ref_bracket> lisp_brackets(std::string_view text, ref_lisp_dialect dialect)
+ref_lexed lisp_brackets(std::string_view text, ref_lisp_dialect dialect)
 {
     return lexer(text, dialect).run();
 }

@@ -12,7 +12,6 @@
 #include "reference.hpp"
 
 #include <string_view>
-#include <vector>
 
 enum class ref_lisp_dialect {
     common_lisp, // and any file whose name does not tell
@@ -30,7 +29,7 @@ ref_lisp_dialect ref_lisp_dialect_of(std::string_view path);
 
 // The ( ) [ ] { } of the code, in text order: none in a comment, a string,
 // an Emacs Lisp character literal or the byte after a backslash. Comments
-// and strings left open run to the end of the text.
-std::vector<ref_bracket> lisp_brackets(std::string_view text, ref_lisp_dialect dialect);
+// and strings left open run to the end of the text, and are left open.
+ref_lexed lisp_brackets(std::string_view text, ref_lisp_dialect dialect);
 
 #endif

@@ -1,6 +1,8 @@
 #include "python.hpp"
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +12,8 @@
 // brackets it reports are the ones to match. A string's prefix never moves
 // where the string ends there: an escape keeps the next byte in raw strings
 // too, and an f-string is one string, so every prefix lexes alike and none
-// is looked at.
+// is looked at. A string still open at the end of the text, where tokenize
+// stops with "EOF in multi-line string", is left open at its first quote.
 
 namespace {
 
@@ -94,7 +97,7 @@ class lexer {
     {
     }
 
-    std::vector<ref_bracket> run()
+    ref_lexed run()
     {
         std::size_t begin = 0;
         while (begin < text_.size()) {
@@ -106,7 +109,11 @@ class lexer {
             }
             begin = end;
         }
-        return brackets_;
+        if (inside_ != inside::code) {
+            const bool triple = inside_ == inside::long_string;
+            return {brackets_, ref_open_token{opened_at_, std::string(triple ? 3 : 1, quote_)}};
+        }
+        return {brackets_, std::nullopt};
     }
 
   private:
@@ -193,6 +200,7 @@ class lexer {
             if (close == npos) {
                 inside_ = inside::long_string;
                 quote_ = q;
+                opened_at_ = p;
             }
             return close;
         }
@@ -203,6 +211,7 @@ class lexer {
         case short_start::continued:
             inside_ = inside::short_string;
             quote_ = q;
+            opened_at_ = p;
             return npos;
         case short_start::unterminated:
             break;
@@ -231,11 +240,12 @@ class lexer {
     bool continued_ = false;
     inside inside_ = inside::code;
     char quote_ = 0;
+    std::size_t opened_at_ = 0; // the first quote of the string inside_ is in
 };
 
 } // namespace
 
-std::vector<ref_bracket> python_brackets(std::string_view text)
+ref_lexed python_brackets(std::string_view text)
 {
     return lexer(text).run();
 }
@@ -244,7 +254,7 @@ namespace {
 
 // Where the string whose opening quote is at p ends, as the linter reads
 // it: past its closing quotes, past the newline that ends an unclosed one in
-// single quotes, or at the text's end.
+// single quotes, or npos when the text ends first.
 std::size_t linter_string_end(std::string_view text, std::size_t p)
 {
     const char q = text[p];
@@ -268,14 +278,14 @@ std::size_t linter_string_end(std::string_view text, std::size_t p)
             ++p;
         }
     }
-    return text.size();
+    return npos;
 }
 
 } // namespace
 
-std::vector<ref_bracket> python_brackets_as_linter(std::string_view text)
+ref_lexed python_brackets_as_linter(std::string_view text)
 {
-    std::vector<ref_bracket> brackets;
+    ref_lexed lexed;
     std::size_t p = 0;
     while (p < text.size()) {
         const char c = text[p];
@@ -283,13 +293,19 @@ std::vector<ref_bracket> python_brackets_as_linter(std::string_view text)
             const std::size_t newline = text.find('\n', p);
             p = newline == npos ? text.size() : newline + 1;
         } else if (is_quote(c)) {
-            p = linter_string_end(text, p);
+            const std::size_t end = linter_string_end(text, p);
+            if (end == npos) {
+                const bool triple = text.substr(p, 3) == std::string(3, c);
+                lexed.left_open = ref_open_token{p, std::string(triple ? 3 : 1, c)};
+                break;
+            }
+            p = end;
         } else {
             if (c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}') {
-                brackets.push_back({p, c});
+                lexed.brackets.push_back({p, c});
             }
             ++p;
         }
     }
-    return brackets;
+    return lexed;
 }

@@ -30,10 +30,17 @@ bool is_opener(char c)
 
 } // namespace
 
-ref_fault ref_first_fault(std::string_view text, const std::vector<ref_bracket> &brackets)
+ref_fault ref_token_fault(std::string_view text, const ref_open_token &token)
+{
+    ref_fault fault{ref_fault_kind::token_left_open, 0, ref_place_of(text, token.offset)};
+    fault.token = token.opening;
+    return fault;
+}
+
+ref_fault ref_first_fault(std::string_view text, const ref_lexed &lexed)
 {
     std::vector<ref_bracket> open;
-    for (const ref_bracket &b : brackets) {
+    for (const ref_bracket &b : lexed.brackets) {
         if (is_opener(b.bracket)) {
             open.push_back(b);
             continue;
@@ -47,6 +54,9 @@ ref_fault ref_first_fault(std::string_view text, const std::vector<ref_bracket> 
             return {ref_fault_kind::wrong_family, b.bracket, ref_place_of(text, b.offset), top.bracket,
                     ref_place_of(text, top.offset)};
         }
+    }
+    if (lexed.left_open) {
+        return ref_token_fault(text, *lexed.left_open);
     }
     if (!open.empty()) {
         return {ref_fault_kind::left_open, open.back().bracket, ref_place_of(text, open.back().offset)};
@@ -70,6 +80,10 @@ std::string ref_report(std::string_view file, const ref_fault &fault)
                where(fault.opened_at) + "note: " + quoted(fault.opener) + " opened here\n";
     case ref_fault_kind::left_open:
         return where(fault.at) + "error: " + quoted(fault.bracket) + " is never closed\n";
+    case ref_fault_kind::token_left_open: {
+        const std::string shown = fault.token.size() > 24 ? fault.token.substr(0, 21) + "..." : fault.token;
+        return where(fault.at) + "error: '" + shown + "' is never closed\n";
+    }
     case ref_fault_kind::none:
         break;
     }

@@ -32,11 +32,11 @@ namespace {
 struct language {
     std::string_view name;
     ref_fault (*first_fault)(std::string_view text);
-    std::vector<ref_bracket> (*brackets)(std::string_view text);
+    ref_lexed (*brackets)(std::string_view text);
     // Instead, for a language of dialects told apart by the file's name;
     // they throw std::invalid_argument for a name they do not take.
     ref_fault (*first_fault_of_file)(std::string_view path, std::string_view text) = nullptr;
-    std::vector<ref_bracket> (*brackets_of_file)(std::string_view path, std::string_view text) = nullptr;
+    ref_lexed (*brackets_of_file)(std::string_view path, std::string_view text) = nullptr;
 };
 
 // The C family's dialect is the file's, by its name, as the linter will take it.
@@ -54,7 +54,7 @@ ref_fault c_file_first_fault(std::string_view path, std::string_view text)
     return c_first_fault(text, dialect_of_file(path));
 }
 
-std::vector<ref_bracket> c_file_brackets(std::string_view path, std::string_view text)
+ref_lexed c_file_brackets(std::string_view path, std::string_view text)
 {
     return c_brackets(text, dialect_of_file(path));
 }
@@ -76,12 +76,12 @@ ref_fault lisp_file_first_fault(std::string_view path, std::string_view text)
     return ref_first_fault(text, lisp_brackets(text, ref_lisp_dialect_of(path)));
 }
 
-std::vector<ref_bracket> lisp_file_brackets(std::string_view path, std::string_view text)
+ref_lexed lisp_file_brackets(std::string_view path, std::string_view text)
 {
     return lisp_brackets(text, ref_lisp_dialect_of(path));
 }
 
-template <std::vector<ref_bracket> (*Brackets)(std::string_view)> ref_fault nesting_of(std::string_view text)
+template <ref_lexed (*Brackets)(std::string_view)> ref_fault nesting_of(std::string_view text)
 {
     return ref_first_fault(text, Brackets(text));
 }
@@ -121,9 +121,9 @@ int check_file(const language &lang, const char *name, bool list_brackets)
     }
     try {
         if (list_brackets) {
-            const std::vector<ref_bracket> brackets =
+            const ref_lexed lexed =
                 lang.brackets_of_file != nullptr ? lang.brackets_of_file(name, text) : lang.brackets(text);
-            for (const ref_bracket &b : brackets) {
+            for (const ref_bracket &b : lexed.brackets) {
                 std::printf("%s:%zu:%c\n", name, b.offset, b.bracket);
             }
             return 0;

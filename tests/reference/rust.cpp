@@ -1,11 +1,16 @@
 #include "rust.hpp"
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 // Each literal or comment is a function from where it starts to where the
-// code after it resumes; anything left unclosed runs to the end of the text.
+// code after it resumes; anything left unclosed runs to the end of the text,
+// and a comment or a string that does is left open, at its first byte: the
+// outermost "/*", the quote (a b or c before it is not read), a raw string's
+// prefix.
 // Where rustc would stop at an error, the plainer reading wins:
 // - a raw string's prefix is told by the byte before it alone, so in
 //   `r#r"…"` the second r, after a '#', begins a raw string where rustc
@@ -43,33 +48,51 @@ class lexer {
     {
     }
 
-    std::vector<ref_bracket> run()
+    ref_lexed run()
     {
-        std::vector<ref_bracket> brackets;
+        ref_lexed found;
         std::size_t p = 0;
         while (p < text_.size()) {
             const char c = text_[p];
+            std::size_t next = 0;
             if (c == '/' && at(p + 1) == '/') {
-                p = line_comment(p);
+                next = line_comment(p);
             } else if (c == '/' && at(p + 1) == '*') {
-                p = block_comment(p);
+                next = block_comment(p);
             } else if (c == '"') {
-                p = string(p + 1);
+                next = string(p + 1);
             } else if (c == '\'') {
-                p = quote(p);
+                next = quote(p);
             } else if (const raw_open open = raw_string_open(p); open.body != 0) {
-                p = raw_string(open.body, open.hashes);
+                next = raw_string(open.body, open.hashes);
             } else {
                 if (is_bracket(c)) {
-                    brackets.push_back({p, c});
+                    found.brackets.push_back({p, c});
                 }
-                ++p;
+                next = p + 1;
             }
+            if (next == LEFT_OPEN) {
+                found.left_open = ref_open_token{p, opening(p)};
+                break;
+            }
+            p = next;
         }
-        return brackets;
+        return found;
     }
 
   private:
+    // Where the code resumes after a comment or a string that the text ends
+    // in.
+    static constexpr std::size_t LEFT_OPEN = std::string_view::npos;
+
+    // The opening of the comment or the string that begins at p: up to its
+    // "/*" or its first quote.
+    [[nodiscard]] std::string opening(std::size_t p) const
+    {
+        const std::size_t end = text_[p] == '/' ? p + 2 : text_.find('"', p) + 1;
+        return std::string(text_.substr(p, end - p));
+    }
+
     // The byte at i, or '\0' past the end: no rule looks for a '\0', so the
     // end reads as a byte that matches nothing.
     [[nodiscard]] char at(std::size_t i) const
@@ -103,7 +126,7 @@ class lexer {
                 ++p;
             }
         }
-        return text_.size();
+        return LEFT_OPEN;
     }
 
     // The body from p, of a "…" string with or without its b or c prefix.
@@ -118,7 +141,7 @@ class lexer {
                 ++p;
             }
         }
-        return text_.size();
+        return LEFT_OPEN;
     }
 
     // The raw string whose prefix, r, br or cr, begins at p, if one does.
@@ -158,7 +181,7 @@ class lexer {
                 return p + 1 + hashes;
             }
         }
-        return text_.size();
+        return LEFT_OPEN;
     }
 
     // A quote at p: a character literal, or a lifetime's or a label's quote,
@@ -218,7 +241,7 @@ class lexer {
 
 } // namespace
 
-std::vector<ref_bracket> rust_brackets(std::string_view text)
+ref_lexed rust_brackets(std::string_view text)
 {
     return lexer(text).run();
 }

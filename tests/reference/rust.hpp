@@ -8,11 +8,11 @@
 #include "reference.hpp"
 
 #include <string_view>
-#include <vector>
 
 // The ( ) [ ] { } of the code, in text order: none in a comment (block
 // comments nest), a string of any kind (raw ones included) or a character
-// literal. Attributes and macro calls are code, their strings strings.
-std::vector<ref_bracket> rust_brackets(std::string_view text);
+// literal. Attributes and macro calls are code, their strings strings. A
+// block comment or a string that the text ends in is left open.
+ref_lexed rust_brackets(std::string_view text);
 
 #endif

@@ -61,10 +61,16 @@
 //   the byte after each backslash kept; the word ends at a blank or an
 //   operator byte even in quotes. A body that reaches the end of a
 //   backquote's code ends there.
+// - A string in single quotes or $'...' that the text ends in is left open
+//   at its quote or '$'; else the innermost double quote or backquote still
+//   open at the end is, at its byte. A here-document's body is never left
+//   open: bash runs it to the end of the text, with a warning. What the end
+//   of a backquote's code cuts short is not left open either.
 #include "shell.hpp"
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,6 +152,7 @@ struct frame {
     case_stage stage = case_stage::subject;
     std::size_t groups = 0; // a pattern's '(' still open, as in "@(a|b)"
     words saved{};
+    std::size_t opened_at = 0; // a double quote's or a backquote's byte
 };
 
 struct here_document {
@@ -160,7 +167,7 @@ class lexer {
         frames_.push_back({kind::top, false, text.size()});
     }
 
-    std::vector<ref_bracket> run()
+    ref_lexed run()
     {
         std::size_t p = 0;
         for (;;) {
@@ -183,7 +190,12 @@ class lexer {
                 p = code(p);
             }
         }
-        return brackets_;
+        for (auto f = frames_.rbegin(); !left_open_ && f != frames_.rend(); ++f) {
+            if (f->k == kind::double_quote || f->k == kind::backquote) {
+                left_open_ = ref_open_token{f->opened_at, f->k == kind::backquote ? "`" : "\""};
+            }
+        }
+        return {brackets_, left_open_};
     }
 
   private:
@@ -213,15 +225,15 @@ class lexer {
         brackets_.push_back({p, text_[p]});
     }
 
-    void push(kind k, bool arithmetic)
+    void push(kind k, bool arithmetic, std::size_t opened_at = 0)
     {
-        frames_.push_back({k, arithmetic, limit()});
+        frames_.push_back({k, arithmetic, limit(), case_stage::subject, 0, words{}, opened_at});
     }
 
     // A frame whose code reads its own words, the ones around it kept.
-    void push_code(kind k, bool arithmetic, bool leads, std::size_t limit)
+    void push_code(kind k, bool arithmetic, bool leads, std::size_t limit, std::size_t opened_at = 0)
     {
-        frames_.push_back({k, arithmetic, limit, case_stage::subject, 0, words_});
+        frames_.push_back({k, arithmetic, limit, case_stage::subject, 0, words_, opened_at});
         words_ = words{};
         words_.next_leads = leads;
     }
@@ -294,29 +306,39 @@ class lexer {
         return innermost_is_bracket() && pop();
     }
 
-    [[nodiscard]] std::size_t skip_single_quoted(std::size_t p) const
+    // The string that runs from p to the limit is left open if the limit is
+    // the text's end: its opening is the bytes [p, body).
+    std::size_t ran_to_limit(std::size_t p, std::size_t body)
+    {
+        if (limit() == text_.size()) {
+            left_open_ = ref_open_token{p, std::string(text_.substr(p, body - p))};
+        }
+        return limit();
+    }
+
+    std::size_t skip_single_quoted(std::size_t p)
     {
         std::size_t q = p + 1;
         while (q < limit() && text_[q] != '\'') {
             ++q;
         }
-        return std::min(q + 1, limit());
+        return q < limit() ? q + 1 : ran_to_limit(p, p + 1);
     }
 
-    // A string whose body begins at `from` and that a backslash escapes in.
-    [[nodiscard]] std::size_t skip_escaped(std::size_t from, char quote) const
+    // The $'...' string at p, whose backslash escapes.
+    std::size_t skip_escaped(std::size_t p)
     {
-        std::size_t q = from;
+        std::size_t q = p + 2;
         while (q < limit()) {
             if (text_[q] == '\\') {
                 q += 2;
-            } else if (text_[q] == quote) {
+            } else if (text_[q] == '\'') {
                 return q + 1;
             } else {
                 ++q;
             }
         }
-        return limit();
+        return ran_to_limit(p, p + 2);
     }
 
     [[nodiscard]] std::size_t skip_comment(std::size_t p) const
@@ -336,7 +358,7 @@ class lexer {
         while (q < limit() && text_[q] != '`') {
             q += text_[q] == '\\' ? 2 : 1;
         }
-        push_code(kind::backquote, false, true, std::min(q, limit()));
+        push_code(kind::backquote, false, true, std::min(q, limit()), p);
         return p + 1;
     }
 
@@ -532,13 +554,13 @@ class lexer {
         case '\'':
             return skip_single_quoted(p);
         case '"':
-            push(kind::double_quote, false);
+            push(kind::double_quote, false, p);
             return p + 1;
         case '`':
             return open_backquote(p);
         case '$':
             if (at(p + 1) == '\'') {
-                return skip_escaped(p + 2, '\'');
+                return skip_escaped(p);
             }
             return std::max(dollar(p), p + 1);
         case '{':
@@ -636,13 +658,13 @@ class lexer {
         case '\'':
             return skip_single_quoted(p);
         case '"':
-            push(kind::double_quote, false);
+            push(kind::double_quote, false, p);
             return p + 1;
         case '`':
             return open_backquote(p);
         case '$':
             if (at(p + 1) == '\'') {
-                return skip_escaped(p + 2, '\'');
+                return skip_escaped(p);
             }
             return std::max(dollar(p), p + 1);
         default:
@@ -655,11 +677,12 @@ class lexer {
     std::vector<frame> frames_;
     words words_;
     std::vector<here_document> pending_;
+    std::optional<ref_open_token> left_open_;
 };
 
 } // namespace
 
-std::vector<ref_bracket> shell_brackets(std::string_view text)
+ref_lexed shell_brackets(std::string_view text)
 {
     return lexer(text).run();
 }

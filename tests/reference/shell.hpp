@@ -8,14 +8,14 @@
 #include "reference.hpp"
 
 #include <string_view>
-#include <vector>
 
 // The ( ) [ ] { } of the code, in text order: none in a comment, a string in
 // single quotes, $'...' or a here-document's body, and none of a double-quoted
 // string's own text, though the code of a "$(", "${" or backquote in it
 // counts. The '(' of "$(", both of "$((" and the '{' of "${" count, as do the
 // brackets that close them; the '(' before a case pattern and the ')' after it
-// do not, nor do a pattern's own bytes.
-std::vector<ref_bracket> shell_brackets(std::string_view text);
+// do not, nor do a pattern's own bytes. A quote or a backquote the text ends
+// in is left open; a here-document's body never is.
+ref_lexed shell_brackets(std::string_view text);
 
 #endif

@@ -1,6 +1,7 @@
 #include "tex.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +16,15 @@
 //   text's end. A \verb before a newline or at the end has no body. A
 //   letter right after \verb goes on the name, which is then another one
 //   (\verbatim, \verb@); after \verb* it is a delimiter like any byte.
-// - \begin{NAME} for the five names, in exactly those bytes, makes all that
-//   follows text up to the first \end{NAME} of the same name, or to the
-//   text's end; the body's bytes are searched for it as they are, so a
-//   "\\end{verbatim}" there ends it too. The body of \begin{minted}{python}
-//   begins at "{python}", whose braces are text.
+// - \begin{NAME} for the five names, in exactly those bytes but for spaces
+//   and tabs before the brace, makes all that follows text up to the first
+//   \end{NAME} of the same name, or to the text's end; the body's bytes are
+//   searched for it as they are, so a "\\end{verbatim}" there ends it too.
+//   The body of \begin{minted}{python} begins at "{python}", whose braces
+//   are text.
+// - A verbatim body or a \verb's text that the text ends in, or a \verb that
+//   ends it before its delimiter, is left open at its backslash, spelt
+//   "\begin{NAME}", "\verb" or "\verb*".
 // Nothing else: no \catcode, \makeatletter or \verb-like command of a package
 // (\lstinline, \mintinline, \url) is known.
 
@@ -38,12 +43,14 @@ enum class state { code, comment, verb, verbatim };
 } // namespace
 
 // NOLINTNEXTLINE(readability-function-cognitive-complexity): one loop over the bytes, a state at a time.
-std::vector<ref_bracket> tex_brackets(std::string_view text)
+ref_lexed tex_brackets(std::string_view text)
 {
     std::vector<ref_bracket> brackets;
     state in = state::code;
     char delimiter = 0;   // of the \verb read
     std::string end_name; // "\\end{NAME}" of the environment read
+    // Where the \verb or \begin read began, and how it is spelt.
+    ref_open_token opening{0, ""};
     std::size_t p = 0;
     while (p < text.size()) {
         const char c = text[p];
@@ -91,20 +98,28 @@ std::vector<ref_bracket> tex_brackets(std::string_view text)
                     ++q;
                 }
                 const std::string_view word = text.substr(p + 1, q - p - 1);
+                const std::size_t backslash = p;
                 p = q;
                 if (word == "verb") {
-                    if (p < text.size() && text[p] == '*') {
-                        ++p;
+                    const bool star = p < text.size() && text[p] == '*';
+                    p += star ? 1 : 0;
+                    opening = {backslash, star ? "\\verb*" : "\\verb"};
+                    if (p == text.size()) {
+                        return {brackets, opening};
                     }
-                    if (p < text.size() && text[p] != '\n') {
+                    if (text[p] != '\n') {
                         delimiter = text[p];
                         in = state::verb;
                         ++p;
                     }
                 } else if (word == "begin") {
+                    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) {
+                        ++p;
+                    }
                     for (const std::string_view name : verbatim_names) {
                         const std::string braced = "{" + std::string(name) + "}";
                         if (text.substr(p).starts_with(braced)) {
+                            opening = {backslash, "\\begin" + braced};
                             brackets.push_back({p, '{'});
                             brackets.push_back({p + braced.size() - 1, '}'});
                             p += braced.size();
@@ -118,5 +133,8 @@ std::vector<ref_bracket> tex_brackets(std::string_view text)
             break;
         }
     }
-    return brackets;
+    if (in == state::verb || in == state::verbatim) {
+        return {brackets, opening};
+    }
+    return {brackets, std::nullopt};
 }

@@ -9,12 +9,12 @@
 #include "reference.hpp"
 
 #include <string_view>
-#include <vector>
 
 // The { } that group, in text order: none taken by a backslash (\{ \}), in a
 // '%' comment, in the body of a \verb, or in the body of a verbatim,
 // Verbatim, lstlisting or minted environment; the braces around such an
 // environment's name, at its \begin and its \end, count. ( ) [ ] never do.
-std::vector<ref_bracket> tex_brackets(std::string_view text);
+// Such a body or a \verb that the text ends in is left open.
+ref_lexed tex_brackets(std::string_view text);
 
 #endif
