@@ -144,7 +144,7 @@ TEST(Languages, PythonCountsNoBracketInCommentsOrStrings)
         {"the first byte opens a string", "'(' + ')'", ""},
         {"the first byte opens a comment", "#(\n", ""},
         {"wrong family", "f(a]\n", "<stdin>:1:4: ']' does not close '(' opened at 1:2\n"},
-        {"a string to the end of the file", "x = '''(", ""},
+        {"a string to the end of the file", "x = '''(", "<stdin>:1:5: ''''' is never closed\n"},
     };
     for (const row &r : rows) {
         for (const vector_isa isa : available_vector_isas()) {
@@ -198,31 +198,31 @@ TEST(Languages, JavaScriptCountsNoBracketInCommentsStringsRegularExpressionsOrTe
         {"a division before a bracket", "f(a / (b)) / (c)", ""},
         {"return /re/", "return /[(]/", ""},
         {"if (x) /re/", "if (x) /re(/.test(y)", ""},
-        {"a call's ) divides", "f(x) /re(/.test(y)", "<stdin>:1:9: '(' is never closed\n"},
+        {"a call's ) divides", "f(x) /re(/.test(y)", "<stdin>:1:10: '/' is never closed\n"},
         {"x++ / 2 divides", "x++ / 2 + (", "<stdin>:1:11: '(' is never closed\n"},
         {"= ++/re/ begins one", "x = ++/(/.lastIndex", ""},
         {"a block's } before /re/", "if (a) {}\n/(/.test(b)", ""},
-        {"an object's } divides", "x = {} /(/", "<stdin>:1:9: '(' is never closed\n"},
+        {"an object's } divides", "x = {} /(/", "<stdin>:1:10: '/' is never closed\n"},
         {"a label's block", "a: {} /(/", ""},
         {"a case's block", "switch (a) { case 1: {} /(/ }", ""},
-        {"an object in an object", "x = {a: {} /(/ 1}", "<stdin>:1:13: '(' is never closed\n"},
+        {"an object in an object", "x = {a: {} /(/ 1}", "<stdin>:1:14: '/' is never closed\n"},
         {"return before a line break", "return\n{}\n/(/", ""},
-        {"a keyword as a property divides", "x.return /(/", "<stdin>:1:11: '(' is never closed\n"},
-        {"a keyword after ?. divides", "x?.typeof /(/", "<stdin>:1:12: '(' is never closed\n"},
+        {"a keyword as a property divides", "x.return /(/", "<stdin>:1:12: '/' is never closed\n"},
+        {"a keyword after ?. divides", "x?.typeof /(/", "<stdin>:1:13: '/' is never closed\n"},
         {"a keyword after a spread", "[...typeof /(/]", ""},
         {"a keyword after a number's dot", "1. in /(/", ""},
-        {"a keyword in a number", "1.in /(/", "<stdin>:1:7: '(' is never closed\n"},
+        {"a keyword in a number", "1.in /(/", "<stdin>:1:8: '/' is never closed\n"},
         {"of after a value", "for (x of /(/) {}", ""},
-        {"of as a name", "of /(/", "<stdin>:1:5: '(' is never closed\n"},
+        {"of as a name", "of /(/", "<stdin>:1:6: '/' is never closed\n"},
         {"a name's escape takes the byte after it", "a\\(", ""},
         {"a number's backslash does not", "1\\(", "<stdin>:1:3: '(' is never closed\n"},
         {"nor do a regular expression's flags", "/x/g\\(", "<stdin>:1:6: '(' is never closed\n"},
         {"a space beyond ASCII parts tokens", "x = a\xc2\xa0in /(/", ""},
-        {"a character beyond ASCII is a name's", "x = a\xe2\x82\xacin /(/", "<stdin>:1:13: '(' is never closed\n"},
+        {"a character beyond ASCII is a name's", "x = a\xe2\x82\xacin /(/", "<stdin>:1:14: '/' is never closed\n"},
         {"wrong family", "f(a]\n", "<stdin>:1:4: ']' does not close '(' opened at 1:2\n"},
         {"the first byte opens a string", "'(' + ')'", ""},
         {"a string to the end of the file", "x = '(", ""},
-        {"a template to the end of the file", "x = `(", ""},
+        {"a template to the end of the file", "x = `(", "<stdin>:1:5: '`' is never closed\n"},
     };
     for (const row &r : rows) {
         for (const vector_isa isa : available_vector_isas()) {
@@ -252,8 +252,10 @@ TEST(Languages, JavaScriptLooksBackPastAnyRunOfBlanks)
             SCOPED_TRACE(testing::Message() << blanks << " blanks, buffer " << buffer_size);
             const std::string gap(blanks, ' ');
             EXPECT_EQ(lint_report<js_lexer>("return" + gap + "/(/", buffer_size, best_vector_isa()), "");
+            // It divides, and the '/' after the '(' begins a regular
+            // expression that the text ends in.
             EXPECT_EQ(lint_report<js_lexer>("x = y" + gap + "/(/", buffer_size, best_vector_isa()),
-                      "<stdin>:1:" + std::to_string(blanks + 7) + ": '(' is never closed\n");
+                      "<stdin>:1:" + std::to_string(blanks + 8) + ": '/' is never closed\n");
         }
     }
 }

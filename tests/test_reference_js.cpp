@@ -65,7 +65,7 @@ TEST(ReferenceJs, Comments)
         {"a line comment", "// (\n", ""},
         {"a block comment", "/* ) */", ""},
         {"a block comment over lines", "/* (\n ) */ ]", "F:2:7: error: ']' with nothing open\n"},
-        {"a block comment left open runs to the end", "/* (", ""},
+        {"a block comment left open runs to the end", "/* (", "F:1:1: error: '/*' is never closed\n"},
         {"a line comment ends at U+2028", "// a\xe2\x80\xa8(", "F:1:8: error: '(' is never closed\n"},
         {"a quote in a comment opens nothing", "// it's (\n)", "F:2:1: error: ')' with nothing open\n"},
         {"'//' after a value", "a //)\n", ""},
@@ -105,7 +105,7 @@ TEST(ReferenceJs, Templates)
         {"a substitution left open: its '{' is told", "`${", "F:1:3: error: '{' is never closed\n"},
         {"an escaped '$'", "`\\${ (`", ""},
         {"'$' and '{' apart", "`$ {(`", ""},
-        {"left open: text to the end", "`(", ""},
+        {"left open: text to the end", "`(", "F:1:1: error: '`' is never closed\n"},
         {"a regular expression begins a substitution", "`${/[)]/}`", ""},
     });
 }
@@ -224,7 +224,7 @@ TEST(ReferenceJs, RegularExpressionBodies)
 TEST(ReferenceJs, JsxAndTypeScriptAreReadAsCode)
 {
     expect_reports({
-        {"JSX text counts", "<p>(</p>", "F:1:4: error: '(' is never closed\n"},
+        {"JSX text counts", "<p>(</p>", "F:1:6: error: '/' is never closed\n"},
         {"a TypeScript generic", "let a: Array<[number]> = [];", ""},
         {"a '/' after a non-null assertion begins a regular expression", "x! /[)]/ 1", ""},
     });

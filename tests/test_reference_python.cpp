@@ -111,7 +111,7 @@ TEST(ReferencePython, StringsLeftOpen)
         {"an escaped backslash before the line end", "'(\\\\\n]\n",
          "F:2:1: error: ']' does not close '('\nF:1:2: note: '(' opened here\n"},
         {"a backslash at the end of the text", "'(\\", "F:1:2: error: '(' is never closed\n"},
-        {"three quotes, at the end", "(\n\"\"\"\n)\n", "F:1:1: error: '(' is never closed\n"},
+        {"three quotes, at the end", "(\n\"\"\"\n)\n", "F:2:1: error: '\"\"\"' is never closed\n"},
     });
 }
 
@@ -127,7 +127,7 @@ TEST(ReferencePython, StringsContinuedWithABackslash)
         {"dropped with the line it reaches", "'a\\\n( ]\nx)\n", "F:3:2: error: ')' with nothing open\n"},
         {"a line ending in an escaped backslash still goes on", "'a\\\nb\\\\\n)'(\n",
          "F:3:3: error: '(' is never closed\n"},
-        {"to the end of the text", "(\n'a\\\n", "F:1:1: error: '(' is never closed\n"},
+        {"to the end of the text", "(\n'a\\\n", "F:2:1: error: ''' is never closed\n"},
     });
 }
 

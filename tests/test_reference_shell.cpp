@@ -112,7 +112,7 @@ TEST(ReferenceShell, SingleQuotes)
         {"over lines", "echo '(\n)' ]\n", "F:2:4: error: ']' with nothing open\n"},
         {"a double quote and a '#' inside", "echo '\"#' (\n", "F:1:11: error: '(' is never closed\n"},
         {"inside a word", "a'('b )\n", "F:1:7: error: ')' with nothing open\n"},
-        {"left open, to the end of the text", "( echo '\n)\n", "F:1:1: error: '(' is never closed\n"},
+        {"left open, to the end of the text", "( echo '\n)\n", "F:1:8: error: ''' is never closed\n"},
         {"empty, at the end of the text", "( ''", "F:1:1: error: '(' is never closed\n"},
     });
 }
@@ -123,8 +123,8 @@ TEST(ReferenceShell, DollarSingleQuotes)
         {"an escaped quote", "echo $'\\'(' )\n", "F:1:13: error: ')' with nothing open\n"},
         {"an escaped backslash", "echo $'\\\\' (\n", "F:1:12: error: '(' is never closed\n"},
         {"over lines", "echo $'(\n)' ]\n", "F:2:4: error: ']' with nothing open\n"},
-        {"left open", "( $'\\'\n)\n", "F:1:1: error: '(' is never closed\n"},
-        {"a backslash at the end of the text", "( $'\\", "F:1:1: error: '(' is never closed\n"},
+        {"left open", "( $'\\'\n)\n", "F:1:3: error: '$'' is never closed\n"},
+        {"a backslash at the end of the text", "( $'\\", "F:1:3: error: '$'' is never closed\n"},
         {"nothing in double quotes", "echo \"$'\" (\n", "F:1:11: error: '(' is never closed\n"},
     });
 }
@@ -140,11 +140,11 @@ TEST(ReferenceShell, DoubleQuotes)
          "F:1:10: error: ']' does not close '('\nF:1:8: note: '(' opened here\n"},
         {"the string goes on after it", "echo \"$(a) )\" (\n", "F:1:15: error: '(' is never closed\n"},
         {"quotes inside its code", "echo \"$(echo \")\")\" )\n", "F:1:20: error: ')' with nothing open\n"},
-        {"\"$((\" begins code", "echo \"$((1)\"\n", "F:1:8: error: '(' is never closed\n"},
+        {"\"$((\" begins code", "echo \"$((1)\"\n", "F:1:12: error: '\"' is never closed\n"},
         {"\"${\" begins code", "echo \"${a[1]}\" ]\n", "F:1:16: error: ']' with nothing open\n"},
         {"a backquote begins code", "echo \"`(`\"\n", "F:1:8: error: '(' is never closed\n"},
-        {"a comment in its code", "echo \"$( # )\"\n)\n", ""},
-        {"left open", "( echo \"a)\n", "F:1:1: error: '(' is never closed\n"},
+        {"a comment in its code", "echo \"$( # )\"\n)\n", "F:1:6: error: '\"' is never closed\n"},
+        {"left open", "( echo \"a)\n", "F:1:8: error: '\"' is never closed\n"},
         {"left open in its code", "echo \"$(", "F:1:8: error: '(' is never closed\n"},
     });
 }
@@ -208,14 +208,14 @@ TEST(ReferenceShell, Backquotes)
         {"closed by the next backquote", "x=`a` )\n", "F:1:7: error: ')' with nothing open\n"},
         {"not by one a backslash takes", "x=`a \\` #` (\n", "F:1:12: error: '(' is never closed\n"},
         {"a backquote inside ends it", "a `b `'`'(\n", "F:1:10: error: '(' is never closed\n"},
-        {"even in single quotes", "x=`echo '`' (\n", ""},
+        {"even in single quotes", "x=`echo '`' (\n", "F:1:11: error: ''' is never closed\n"},
         {"a string left open ends with it", "x=`echo \"(`)\n", "F:1:12: error: ')' with nothing open\n"},
         {"a comment ends with it", "x=`a #`)\n", "F:1:8: error: ')' with nothing open\n"},
         {"a here-document's body ends with it", "x=`cat <<E\n(`)\n", "F:2:3: error: ')' with nothing open\n"},
         {"left open, to the end of the text", "x=`(\n", "F:1:4: error: '(' is never closed\n"},
-        {"a backslash at the end of the text", "( `\\", "F:1:1: error: '(' is never closed\n"},
-        {"a bracket left open inside, in double quotes", "`a`\"`{ `b (`", "F:1:6: error: '{' is never closed\n"},
-        {"a body line that ends it", "\"`<<l\n`(", ""},
+        {"a backslash at the end of the text", "( `\\", "F:1:3: error: '`' is never closed\n"},
+        {"a bracket left open inside, in double quotes", "`a`\"`{ `b (`", "F:1:12: error: '`' is never closed\n"},
+        {"a body line that ends it", "\"`<<l\n`(", "F:1:1: error: '\"' is never closed\n"},
     });
 }
 

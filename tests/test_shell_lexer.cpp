@@ -76,14 +76,14 @@ TEST(ShellLexer, Quotes)
         {"single quotes", "echo '(' ')' '[{'\n", ""},
         {"no escape in single quotes", "echo '\\' (", "<stdin>:1:10: '(' is never closed\n"},
         {"single quotes over lines", "echo '(\n)'\n", ""},
-        {"single quotes left open", "echo ')", ""},
+        {"single quotes left open", "echo ')", "<stdin>:1:6: ''' is never closed\n"},
         {"$'...' escapes its quote", "echo $'\\'(' )", "<stdin>:1:13: ')' with nothing open\n"},
-        {"$'...' left open", "echo $'\\'", ""},
-        {"an escaped $ begins no $'", "echo \\$'\\'('", "<stdin>:1:11: '(' is never closed\n"},
+        {"$'...' left open", "echo $'\\'", "<stdin>:1:6: '$'' is never closed\n"},
+        {"an escaped $ begins no $'", "echo \\$'\\'('", "<stdin>:1:12: ''' is never closed\n"},
         {"double quotes", "echo \"a'(#\" )", "<stdin>:1:13: ')' with nothing open\n"},
         {"an escaped double quote", R"(echo "\"(" ))", "<stdin>:1:12: ')' with nothing open\n"},
         {"double quotes over lines", "echo \"(\n)\"\n", ""},
-        {"double quotes left open", "echo \"(", ""},
+        {"double quotes left open", "echo \"(", "<stdin>:1:6: '\"' is never closed\n"},
         {"$( in double quotes", "echo \"$(ls \")\")\"", ""},
         {"${ in double quotes is code", "echo \"${x:-(}\"", "<stdin>:1:13: '}' does not close '(' opened at 1:12\n"},
         {"an escaped $ in double quotes", R"(echo "\$(" ))", "<stdin>:1:12: ')' with nothing open\n"},
@@ -115,7 +115,7 @@ TEST(ShellLexer, SubstitutionsAndBackquotes)
         {"backquotes end inside double quotes", "echo `a \"(` )", "<stdin>:1:13: ')' with nothing open\n"},
         {"a $( in backquotes", "echo `a $(b` )", ""},
         {"backquotes left open", "echo `(", "<stdin>:1:7: '(' is never closed\n"},
-        {"a bracket left open in backquotes in double quotes", "`a`\"`{ `b (`", "<stdin>:1:6: '{' is never closed\n"},
+        {"a bracket left open in backquotes in double quotes", "`a`\"`{ `b (`", "<stdin>:1:12: '`' is never closed\n"},
     };
     expect_rows(rows, std::size(rows));
 }
@@ -143,7 +143,7 @@ TEST(ShellLexer, HereDocuments)
         {"a delimiter word takes brackets' bytes", "cat <<E}\n(\nE}\n", ""},
         {"the delimiter ends at an operator", "cat <<EOF)\n(\nEOF\n", "<stdin>:1:10: ')' with nothing open\n"},
         {"a body in a case", "case a in a) cat <<E;;\n(\nE\nesac\n", ""},
-        {"a body ends with its backquotes", "\"`<<l\n`(", ""},
+        {"a body ends with its backquotes", "\"`<<l\n`(", "<stdin>:1:1: '\"' is never closed\n"},
         {"esac<< begins a here-document", "case x in esac<<E\n(\nE\n", ""},
     };
     expect_rows(rows, std::size(rows));

@@ -32,8 +32,10 @@
 //   open for the scan, but the reading after the backquote goes on as it
 //   was before it.
 // - A quote or a backquote that the text ends in is told (left_open) at its
-//   opening, the innermost one, as bash refuses the script; a here-document
-//   that the text ends in is not, as bash only warns and runs it.
+//   opening, as bash refuses the script, when nothing is open inside it: a
+//   bracket opened in a "$(" in double quotes is the innermost, and the
+//   scan tells that one. A here-document that the text ends in is not, as
+//   bash only warns and runs it.
 //
 // The search stops at brackets, newlines and the bytes that begin or end
 // something else (quotes, '\', '#', '`', '<') or end a command (';', '&',
@@ -865,19 +867,21 @@ struct shell_lexer {
     }
 
     // The text ended: in a quote read to its end, told already, or else in
-    // the innermost double quote or backquote still open, if any.
+    // a double quote or backquote still open, if it is the innermost thing
+    // open past the cases.
     void ended()
     {
-        if (!left_open_.spelling.empty()) {
+        std::size_t at = stack_.size();
+        while (at > 0 && stack_[at - 1].kind == entry_kind::case_command) {
+            --at;
+        }
+        if (!left_open_.spelling.empty() || at == 0) {
             return;
         }
-        for (std::size_t i = stack_.size(); i > 0; --i) {
-            const shell_detail::entry &e = stack_[i - 1];
-            if (e.kind == entry_kind::double_quote || e.kind == entry_kind::backquote) {
-                left_open_.at = e.at;
-                left_open_.spelling.add(e.kind == entry_kind::backquote ? "`" : "\"");
-                return;
-            }
+        const shell_detail::entry &e = stack_[at - 1];
+        if (e.kind == entry_kind::double_quote || e.kind == entry_kind::backquote) {
+            left_open_.at = e.at;
+            left_open_.spelling.add(e.kind == entry_kind::backquote ? "`" : "\"");
         }
     }
 

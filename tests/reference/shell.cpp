@@ -62,8 +62,9 @@
 //   operator byte even in quotes. A body that reaches the end of a
 //   backquote's code ends there.
 // - A string in single quotes or $'...' that the text ends in is left open
-//   at its quote or '$'; else the innermost double quote or backquote still
-//   open at the end is, at its byte. A here-document's body is never left
+//   at its quote or '$'; else a double quote or backquote still open at the
+//   end is, at its byte, if it is the innermost frame but cases: a bracket
+//   inside it is innermost otherwise. A here-document's body is never left
 //   open: bash runs it to the end of the text, with a warning. What the end
 //   of a backquote's code cuts short is not left open either.
 #include "shell.hpp"
@@ -190,10 +191,12 @@ class lexer {
                 p = code(p);
             }
         }
-        for (auto f = frames_.rbegin(); !left_open_ && f != frames_.rend(); ++f) {
-            if (f->k == kind::double_quote || f->k == kind::backquote) {
-                left_open_ = ref_open_token{f->opened_at, f->k == kind::backquote ? "`" : "\""};
-            }
+        auto f = frames_.rbegin();
+        while (f->k == kind::case_command) {
+            ++f;
+        }
+        if (!left_open_ && (f->k == kind::double_quote || f->k == kind::backquote)) {
+            left_open_ = ref_open_token{f->opened_at, f->k == kind::backquote ? "`" : "\""};
         }
         return {brackets_, left_open_};
     }
