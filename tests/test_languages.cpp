@@ -221,7 +221,7 @@ TEST(Languages, JavaScriptCountsNoBracketInCommentsStringsRegularExpressionsOrTe
         {"a character beyond ASCII is a name's", "x = a\xe2\x82\xacin /(/", "<stdin>:1:14: '/' is never closed\n"},
         {"wrong family", "f(a]\n", "<stdin>:1:4: ']' does not close '(' opened at 1:2\n"},
         {"the first byte opens a string", "'(' + ')'", ""},
-        {"a string to the end of the file", "x = '(", ""},
+        {"a string to the end of the file", "x = '(", "<stdin>:1:5: ''' is never closed\n"},
         {"a template to the end of the file", "x = `(", "<stdin>:1:5: '`' is never closed\n"},
     };
     for (const row &r : rows) {
