@@ -52,6 +52,8 @@ add_case 'x,y.txt' $'{\n  [(])' 2:5 "']' does not close '(' opened at 2:4"
 add_case $'cr\r.txt' '[}' 1:2 "'}' does not close '[' opened at 1:1"
 add_case $'lf\n.txt' $'\n\n)' 3:1 "')' with nothing open"
 add_case $'all %:,\r\n%0A.txt' '(' 1:1 "'(' is never closed"
+# A comment the file ends in, at its opening.
+add_case 'comment.c' $'f(a);\nint x; /* ( */ /* )' 2:16 "'/*' is never closed"
 add_case 'good.txt' '(a)[{}]'
 
 # Every fault makes one line, whatever the bytes of its file's name.

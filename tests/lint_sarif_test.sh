@@ -67,6 +67,7 @@ CASES = [
     (b"q?#[].txt", b"\n\n]", ("nothing-open", 3, 1, None)),
     (b"caf\xe9 \xff.txt", b"\xc3\xa9)", ("nothing-open", 1, 3, None)),
     (os.path.join(run_dir, b"sub", b"abs olute.txt"), b"([", ("never-closed", 1, 2, None)),
+    (b"comment.c", b"f(a);\nint x; /* ( */ /* )", ("token-never-closed", 2, 16, None)),
 ]
 MISSING = b"missing.txt"
 STDIN_TEXT = b"x\n(("

@@ -258,4 +258,69 @@ TEST(CLexer, AgreesWithTheReferenceOnRandomTexts)
     }
 }
 
+// A comment or a literal that the text ends in hides every bracket after
+// it: a fault at its opening, in every dialect, before the brackets left
+// open and after a closing bracket's fault; as the reference reads it.
+TEST(CLexer, ATokenTheTextEndsInIsAFaultAtItsOpening)
+{
+    struct row {
+        const char *what;
+        c_dialect dialect;
+        std::string text;
+        // parencheck-where's place line for the linter's first fault.
+        std::string place;
+    };
+    const row rows[] = {
+        {"a comment the text ends in", c_dialect::c, "f(\n/* ) */ /* (", "<stdin>:2:9: '/*' is never closed\n"},
+        {"before the brackets it leaves open", c_dialect::c, "f( /* )", "<stdin>:1:4: '/*' is never closed\n"},
+        {"after a closing bracket's fault", c_dialect::c, "f) /* (", "<stdin>:1:2: ')' with nothing open\n"},
+        {"a comment whose opening is spliced", c_dialect::c, "f(); /\\\n* (", "<stdin>:1:6: '/*' is never closed\n"},
+        {"a comment first on its line", c_dialect::c, "  /* (", "<stdin>:1:3: '/*' is never closed\n"},
+        {"a comment in a directive", c_dialect::c, "#define X /* (", "<stdin>:1:11: '/*' is never closed\n"},
+        {"a comment after a directive's '#'", c_dialect::c, "# /* (", "<stdin>:1:3: '/*' is never closed\n"},
+        {"a comment in a skipped branch", c_dialect::c, "#if 0\n/* (", "<stdin>:2:1: '/*' is never closed\n"},
+        {"a string the text ends in", c_dialect::c, "s = \"(", "<stdin>:1:5: '\"' is never closed\n"},
+        {"a string its line ends", c_dialect::c, "s = \"(\n", ""},
+        {"an escape at the end", c_dialect::c, "s = \"(\\", "<stdin>:1:5: '\"' is never closed\n"},
+        {"a splice goes on with the string", c_dialect::c, "s = \"(\\\n", "<stdin>:1:5: '\"' is never closed\n"},
+        {"a character literal", c_dialect::c, "c = '(", "<stdin>:1:5: ''' is never closed\n"},
+        {"a string in a directive", c_dialect::c, "#define S \"(", "<stdin>:1:11: '\"' is never closed\n"},
+        {"two quotes close, the third opens", c_dialect::c, "s = \"\"\"(", "<stdin>:1:7: '\"' is never closed\n"},
+        {"a raw string", c_dialect::cpp, "s = R\"x(a)\" )", "<stdin>:1:5: 'R\"x(' is never closed\n"},
+        {"a raw string's whole prefix", c_dialect::cpp, "s = u8R\"(a", "<stdin>:1:5: 'u8R\"(' is never closed\n"},
+        {"a raw string with no delimiter runs to a quote", c_dialect::cpp, "s = LR\"a b(", "<stdin>:1:5: 'LR\"' is never closed\n"},
+        {"a quote after a number", c_dialect::cpp, "x = 1'", "<stdin>:1:6: ''' is never closed\n"},
+        {"a text block", c_dialect::java, "s = \"\"\"\n(", "<stdin>:1:5: '\"\"\"' is never closed\n"},
+        {"a verbatim string", c_dialect::csharp, "s = @\"(\"\"", "<stdin>:1:5: '@\"' is never closed\n"},
+        {"an interpolated verbatim string", c_dialect::csharp, "s = $@\"(", "<stdin>:1:6: '@\"' is never closed\n"},
+        {"a verbatim interpolated string", c_dialect::csharp, "s = @$\"(", "<stdin>:1:5: '@$\"' is never closed\n"},
+        {"a raw string", c_dialect::csharp, "s = \"\"\"\"\n(", "<stdin>:1:5: '\"\"\"\"' is never closed\n"},
+        {"a long run of quotes is cut", c_dialect::csharp, "s = " + std::string(30, '"') + "\n(",
+         "<stdin>:1:5: '" + std::string(21, '"') + "...' is never closed\n"},
+        {"a raw string", c_dialect::go, "s := `(", "<stdin>:1:6: '`' is never closed\n"},
+        {"a nested comment", c_dialect::kotlin, "/* /* */ (", "<stdin>:1:1: '/*' is never closed\n"},
+        {"a raw string", c_dialect::kotlin, "s = \"\"\"(", "<stdin>:1:5: '\"\"\"' is never closed\n"},
+        {"a delimited string", c_dialect::swift, "s = #\"(\"", "<stdin>:1:5: '#\"' is never closed\n"},
+        {"a multi-line delimited string", c_dialect::swift, "s = ##\"\"\"\n(", "<stdin>:1:5: '##\"\"\"' is never closed\n"},
+        {"a long run of hashes is cut", c_dialect::swift, "s = " + std::string(30, '#') + "\"(",
+         "<stdin>:1:5: '" + std::string(21, '#') + "...' is never closed\n"},
+        {"a quote that opens no character literal", c_dialect::scala, "f('(", "<stdin>:1:4: '(' is never closed\n"},
+        {"a raw string", c_dialect::dart, "s = r'(", "<stdin>:1:5: 'r'' is never closed\n"},
+        {"a triple-quoted string", c_dialect::dart, "s = '''(", "<stdin>:1:5: ''''' is never closed\n"},
+        {"a string", c_dialect::css, "a { content: \"(", "<stdin>:1:14: '\"' is never closed\n"},
+        {"a comment", c_dialect::css, "a { /* }", "<stdin>:1:5: '/*' is never closed\n"},
+        {"a string", c_dialect::json, "[\"(", "<stdin>:1:2: '\"' is never closed\n"},
+        {"a comment", c_dialect::jsonc, "[1, /* ]", "<stdin>:1:5: '/*' is never closed\n"},
+    };
+    for (const row &r : rows) {
+        EXPECT_EQ(place_line(c_first_fault(r.text, r.dialect)), r.place) << r.what << ", the reference";
+        for (const vector_isa isa : available_vector_isas()) {
+            for (const std::size_t buffer_size : {std::size_t{0}, std::size_t{1}, std::size_t{5}}) {
+                SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
+                EXPECT_EQ(fast_place(r.text, r.dialect, buffer_size, isa), r.place);
+            }
+        }
+    }
+}
+
 } // namespace

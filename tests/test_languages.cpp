@@ -260,4 +260,58 @@ TEST(Languages, JavaScriptLooksBackPastAnyRunOfBlanks)
     }
 }
 
+// A string, a comment, a template or a regular expression that the text
+// ends in hides every bracket after it: a fault at its opening, before the
+// brackets left open and after a closing bracket's fault.
+struct left_open_row {
+    const char *what;
+    std::string text;
+    // parencheck-where's place line for the linter's first fault.
+    std::string place;
+};
+
+template <typename Lexer> void expect_left_open_rows(const std::vector<left_open_row> &rows)
+{
+    for (const left_open_row &r : rows) {
+        for (const vector_isa isa : available_vector_isas()) {
+            for (const std::size_t buffer_size : lexer_buffer_sizes) {
+                SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
+                EXPECT_EQ(lint_report<Lexer>(r.text, buffer_size, isa), r.place);
+            }
+        }
+        EXPECT_EQ(lint_report<Lexer>(std::string(61, ' ') + r.text, 0, best_vector_isa()), moved_right(r.place, 61))
+            << r.what << ", shifted";
+    }
+}
+
+TEST(Languages, PythonReportsAStringTheTextEndsInAtItsQuote)
+{
+    expect_left_open_rows<python_lexer>({
+        {"a triple-quoted string", "x = '''(\n", "<stdin>:1:5: ''''' is never closed\n"},
+        {"before the brackets it leaves open", "f(\n    \"\"\"(", "<stdin>:2:5: '\"\"\"' is never closed\n"},
+        {"a prefix is not read", "x = rb\"\"\"(", "<stdin>:1:7: '\"\"\"' is never closed\n"},
+        {"a string continued by a backslash", "x = 'a\\\n", "<stdin>:1:5: ''' is never closed\n"},
+        {"a string in single quotes at the end", "x = \"(", "<stdin>:1:5: '\"' is never closed\n"},
+        {"an escape at the end", "x = '\\", "<stdin>:1:5: ''' is never closed\n"},
+        {"a string its line ends", "x = 'a\n", ""},
+        {"after a closing bracket's fault", ") '''", "<stdin>:1:1: ')' with nothing open\n"},
+    });
+}
+
+TEST(Languages, JavaScriptReportsATokenTheTextEndsInAtItsOpening)
+{
+    expect_left_open_rows<js_lexer>({
+        {"a comment", "f(/* )", "<stdin>:1:3: '/*' is never closed\n"},
+        {"a string", "x = \"(\\", "<stdin>:1:5: '\"' is never closed\n"},
+        {"a string its line ends", "x = '(\n", ""},
+        {"a regular expression", "x = /[/(]", "<stdin>:1:5: '/' is never closed\n"},
+        {"a regular expression its line ends", "x = /(\n", ""},
+        {"a template", "x = `(", "<stdin>:1:5: '`' is never closed\n"},
+        {"a template inside a substitution", "x = `a${ `b", "<stdin>:1:10: '`' is never closed\n"},
+        {"a template after its substitutions", "x = `a${ `b${c}d` }e${f}(", "<stdin>:1:5: '`' is never closed\n"},
+        {"a substitution's code: its brace", "x = `a${ f(", "<stdin>:1:11: '(' is never closed\n"},
+        {"after a closing bracket's fault", "f] `(", "<stdin>:1:2: ']' with nothing open\n"},
+    });
+}
+
 } // namespace

@@ -220,6 +220,54 @@ TEST_F(Lint, EachFaultIsReportedInItsExactWords)
     }
 }
 
+// A comment, a string or another token that a file ends in hides every
+// bracket after its opening: the linter reports it there, in each language
+// that rejects it, before the brackets it leaves open; the byte rule of
+// text knows no token, and bash runs a here-document to the end of its file.
+TEST_F(Lint, ATokenTheFileEndsInIsReportedAtItsOpening)
+{
+    struct row {
+        const char *name;
+        std::string text;
+        std::vector<std::string> options;
+        std::string out;
+        int status;
+    };
+    const row rows[] = {
+        {"comment.c", "int main() {\n  f(); /* ( */ /* )", {}, "comment.c:2:16: error: '/*' is never closed\n", 1},
+        {"string.c", "s = \"(", {}, "string.c:1:5: error: '\"' is never closed\n", 1},
+        {"line.c", "s = \"(\n);", {}, "line.c:2:1: error: ')' with nothing open\n", 1},
+        {"raw.cpp", "auto s = u8R\"x(a)\";", {}, "raw.cpp:1:10: error: 'u8R\"x(' is never closed\n", 1},
+        {"Block.java", "String s = \"\"\"\n  (", {}, "Block.java:1:12: error: '\"\"\"' is never closed\n", 1},
+        {"verbatim.cs", "s = @\"a\\\" (\"", {}, "verbatim.cs:1:12: error: '\"' is never closed\n", 1},
+        {"closing.c",
+         "f(a]; /* (",
+         {},
+         "closing.c:1:4: error: ']' does not close '('\nclosing.c:1:2: note: '(' opened here\n",
+         1},
+        {"comment.txt", "/* (", {}, "comment.txt:1:4: error: '(' is never closed\n", 1},
+        {"forced.txt", "f(/* )", {"--lang=c"}, "forced.txt:1:3: error: '/*' is never closed\n", 1},
+        {"doc.py", "def f(\n    \"\"\"(", {}, "doc.py:2:5: error: '\"\"\"' is never closed\n", 1},
+        {"regex.js", "x = f(a) / 2;\ny = /[(]", {}, "regex.js:2:5: error: '/' is never closed\n", 1},
+        {"template.ts", "s = `a${ `b${c}(", {}, "template.ts:1:10: error: '`' is never closed\n", 1},
+        {"nested.rs", "/* /* */ fn f() {", {}, "nested.rs:1:1: error: '/*' is never closed\n", 1},
+        {"raw.rs", "let s = br##\"(", {}, "raw.rs:1:9: error: 'br##\"' is never closed\n", 1},
+        {"block.lisp", "(defun f ()\n  #| (", {}, "block.lisp:2:3: error: '#|' is never closed\n", 1},
+        {"quote.sh", "echo 'a (", {}, "quote.sh:1:6: error: ''' is never closed\n", 1},
+        {"substitution.sh", "x=\"$(f (", {}, "substitution.sh:1:8: error: '(' is never closed\n", 1},
+        {"here.sh", "cat <<EOF\n(\n", {}, "", 0},
+        {"verbatim.tex", "\\begin {verbatim}\n{", {}, "verbatim.tex:1:1: error: '\\begin{verbatim}' is never closed\n", 1},
+        {"verb.tex", "a \\verb|{", {}, "verb.tex:1:3: error: '\\verb' is never closed\n", 1},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        write(r.name, r.text);
+        std::vector<std::string> arguments = r.options;
+        arguments.emplace_back(r.name);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint(arguments), r.out, "", r.status));
+    }
+}
+
 TEST_F(Lint, AWellFormedFileGetsNoWordAndStatusZero)
 {
     const std::string texts[] = {

@@ -195,6 +195,13 @@ TEST(LispLexer, CountsNoBracketInCommentsStringsOrCharacters)
         {ELISP, "a ? in a string", "\"?(\" (", "<stdin>:1:6: '(' is never closed\n"},
         {ELISP, "a ? after blanks passed over", "(f" + blanks70 + "?))", ""},
         {NOT_ELISP, "a ? after blanks is code", "(f" + blanks70 + "?))", "<stdin>:1:75: ')' with nothing open\n"},
+        // A string or a comment that the text ends in hides every bracket
+        // after it: a fault at its opening.
+        {ALL, "a string", "(f \"(", "<stdin>:1:4: '\"' is never closed\n"},
+        {BLOCK, "a comment, at its first opening", "(f #| #| |# (", "<stdin>:1:4: '#|' is never closed\n"},
+        {CLOJURE, "a regular expression is a string", "(re-find #\"(", "<stdin>:1:11: '\"' is never closed\n"},
+        {NO_BLOCK, "no block comment", "(f #| (", "<stdin>:1:7: '(' is never closed\n"},
+        {ALL, "after a closing bracket's fault", ") \"(", "<stdin>:1:1: ')' with nothing open\n"},
     };
     for (const row &r : rows) {
         const std::string shifted = std::string(SHIFT, ' ') + r.text;

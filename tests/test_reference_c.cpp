@@ -221,6 +221,64 @@ TEST(ReferenceC, OtherDialects)
     });
 }
 
+// A comment or a literal that the text ends in is left open at its first
+// byte, the prefix of a raw string's included, in every dialect.
+TEST(ReferenceC, TokensLeftOpen)
+{
+    struct row {
+        const char *what;
+        c_dialect dialect;
+        std::string text;
+        std::string report;
+    };
+    const row rows[] = {
+        {"a comment the text ends in", d::c, "f(\n/* ) */ /* (", "f:2:9: error: '/*' is never closed\n"},
+        {"before the brackets it leaves open", d::c, "f( /* )", "f:1:4: error: '/*' is never closed\n"},
+        {"after a closing bracket's fault", d::c, "f) /* (", "f:1:2: error: ')' with nothing open\n"},
+        {"a comment whose opening is spliced", d::c, "f(); /\\\n* (", "f:1:6: error: '/*' is never closed\n"},
+        {"a comment first on its line", d::c, "  /* (", "f:1:3: error: '/*' is never closed\n"},
+        {"a comment in a directive", d::c, "#define X /* (", "f:1:11: error: '/*' is never closed\n"},
+        {"a comment after a directive's '#'", d::c, "# /* (", "f:1:3: error: '/*' is never closed\n"},
+        {"a comment in a skipped branch", d::c, "#if 0\n/* (", "f:2:1: error: '/*' is never closed\n"},
+        {"a string the text ends in", d::c, "s = \"(", "f:1:5: error: '\"' is never closed\n"},
+        {"a string its line ends", d::c, "s = \"(\n", ""},
+        {"an escape at the end", d::c, "s = \"(\\", "f:1:5: error: '\"' is never closed\n"},
+        {"a splice goes on with the string", d::c, "s = \"(\\\n", "f:1:5: error: '\"' is never closed\n"},
+        {"a character literal", d::c, "c = '(", "f:1:5: error: ''' is never closed\n"},
+        {"a string in a directive", d::c, "#define S \"(", "f:1:11: error: '\"' is never closed\n"},
+        {"two quotes close, the third opens", d::c, "s = \"\"\"(", "f:1:7: error: '\"' is never closed\n"},
+        {"a raw string", d::cpp, "s = R\"x(a)\" )", "f:1:5: error: 'R\"x(' is never closed\n"},
+        {"a raw string's whole prefix", d::cpp, "s = u8R\"(a", "f:1:5: error: 'u8R\"(' is never closed\n"},
+        {"a raw string with no delimiter runs to a quote", d::cpp, "s = LR\"a b(", "f:1:5: error: 'LR\"' is never closed\n"},
+        {"a quote after a number", d::cpp, "x = 1'", "f:1:6: error: ''' is never closed\n"},
+        {"a text block", d::java, "s = \"\"\"\n(", "f:1:5: error: '\"\"\"' is never closed\n"},
+        {"a verbatim string", d::csharp, "s = @\"(\"\"", "f:1:5: error: '@\"' is never closed\n"},
+        {"an interpolated verbatim string", d::csharp, "s = $@\"(", "f:1:6: error: '@\"' is never closed\n"},
+        {"a verbatim interpolated string", d::csharp, "s = @$\"(", "f:1:5: error: '@$\"' is never closed\n"},
+        {"a raw string", d::csharp, "s = \"\"\"\"\n(", "f:1:5: error: '\"\"\"\"' is never closed\n"},
+        {"a long run of quotes is cut", d::csharp, "s = " + std::string(30, '"') + "\n(",
+         "f:1:5: error: '" + std::string(21, '"') + "...' is never closed\n"},
+        {"a raw string", d::go, "s := `(", "f:1:6: error: '`' is never closed\n"},
+        {"a nested comment", d::kotlin, "/* /* */ (", "f:1:1: error: '/*' is never closed\n"},
+        {"a raw string", d::kotlin, "s = \"\"\"(", "f:1:5: error: '\"\"\"' is never closed\n"},
+        {"a delimited string", d::swift, "s = #\"(\"", "f:1:5: error: '#\"' is never closed\n"},
+        {"a multi-line delimited string", d::swift, "s = ##\"\"\"\n(", "f:1:5: error: '##\"\"\"' is never closed\n"},
+        {"a long run of hashes is cut", d::swift, "s = " + std::string(30, '#') + "\"(",
+         "f:1:5: error: '" + std::string(21, '#') + "...' is never closed\n"},
+        {"a quote that opens no character literal", d::scala, "f('(", "f:1:4: error: '(' is never closed\n"},
+        {"a raw string", d::dart, "s = r'(", "f:1:5: error: 'r'' is never closed\n"},
+        {"a triple-quoted string", d::dart, "s = '''(", "f:1:5: error: ''''' is never closed\n"},
+        {"a string", d::css, "a { content: \"(", "f:1:14: error: '\"' is never closed\n"},
+        {"a comment", d::css, "a { /* }", "f:1:5: error: '/*' is never closed\n"},
+        {"a string", d::json, "[\"(", "f:1:2: error: '\"' is never closed\n"},
+        {"a comment", d::jsonc, "[1, /* ]", "f:1:5: error: '/*' is never closed\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(ref_report("f", c_first_fault(r.text, r.dialect)), r.report);
+    }
+}
+
 TEST(ReferenceC, BracketsOfEveryBranch)
 {
     // c_brackets is the lexer alone: directives and skipped branches count.

@@ -110,6 +110,24 @@ TEST(ReferenceJs, Templates)
     });
 }
 
+// Where acorn stops at the end of the text with "Unterminated ...": the
+// token is left open at its first byte, a template at its backquote.
+TEST(ReferenceJs, TokensTheTextEndsIn)
+{
+    expect_reports({
+        {"a comment", "f(/* )", "F:1:3: error: '/*' is never closed\n"},
+        {"a string", "x = \"(\\", "F:1:5: error: '\"' is never closed\n"},
+        {"a string its line ends", "x = '(\n", ""},
+        {"a regular expression", "x = /[/(]", "F:1:5: error: '/' is never closed\n"},
+        {"a regular expression its line ends", "x = /(\n", ""},
+        {"a template", "x = `(", "F:1:5: error: '`' is never closed\n"},
+        {"a template inside a substitution", "x = `a${ `b", "F:1:10: error: '`' is never closed\n"},
+        {"a template after its substitutions", "x = `a${ `b${c}d` }e${f}(", "F:1:5: error: '`' is never closed\n"},
+        {"a substitution's code: its brace", "x = `a${ f(", "F:1:11: error: '(' is never closed\n"},
+        {"after a closing bracket's fault", "f] `(", "F:1:2: error: ']' with nothing open\n"},
+    });
+}
+
 TEST(ReferenceJs, TheSubstitutionsBraceIsTheBracket)
 {
     const std::vector<ref_bracket> brackets = js_brackets("`${a}` (").brackets;

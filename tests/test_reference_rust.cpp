@@ -206,6 +206,22 @@ TEST(ReferenceRust, RawStrings)
     });
 }
 
+// A comment or a string that the text ends in is left open at its first
+// byte: the outermost "/*", a raw string's prefix.
+TEST(ReferenceRust, TokensTheTextEndsIn)
+{
+    expect_reports({
+        {"a nested comment, at its first opening", "/* /* */ (", "F:1:1: error: '/*' is never closed\n"},
+        {"a byte string's b is not read", "x = b\"(", "F:1:6: error: '\"' is never closed\n"},
+        {"a raw byte string", "x = br##\"(", "F:1:5: error: 'br##\"' is never closed\n"},
+        {"a raw C string", "x = cr\"(", "F:1:5: error: 'cr\"' is never closed\n"},
+        {"a long run of hashes is cut", "x = r" + std::string(30, '#') + "\"(",
+         "F:1:5: error: 'r" + std::string(20, '#') + "...' is never closed\n"},
+        {"a raw name is no string", "r#fn(", "F:1:5: error: '(' is never closed\n"},
+        {"after a closing bracket's fault", ") \"(", "F:1:1: error: ')' with nothing open\n"},
+    });
+}
+
 TEST(ReferenceRust, CharacterLiterals)
 {
     expect_reports({

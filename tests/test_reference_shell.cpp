@@ -219,6 +219,25 @@ TEST(ReferenceShell, Backquotes)
     });
 }
 
+// A quote or a backquote that the text ends in is left open at its first
+// byte, when it is the innermost frame; a here-document never is.
+TEST(ReferenceShell, QuotesTheTextEndsIn)
+{
+    expect_reports({
+        {"a single-quoted string", "echo 'a (", "F:1:6: error: ''' is never closed\n"},
+        {"a dollar-quoted string", "echo $'a\\", "F:1:6: error: '$'' is never closed\n"},
+        {"a double-quoted string", "echo \"a (", "F:1:6: error: '\"' is never closed\n"},
+        {"a backquote", "echo `a (", "F:1:9: error: '(' is never closed\n"},
+        {"a backquote with nothing open", "echo `a", "F:1:6: error: '`' is never closed\n"},
+        {"a substitution in double quotes: its bracket", "x=\"$(f", "F:1:5: error: '(' is never closed\n"},
+        {"double quotes after a substitution", "x=\"$(f)", "F:1:3: error: '\"' is never closed\n"},
+        {"a quote in a substitution in double quotes", "x=\"$(f \"a", "F:1:8: error: '\"' is never closed\n"},
+        {"a here-document runs to the end", "cat <<EOF\n(\n", ""},
+        {"a here-document in a substitution", "x=$(cat <<EOF\n)\n", "F:1:4: error: '(' is never closed\n"},
+        {"after a closing bracket's fault", ") 'a", "F:1:1: error: ')' with nothing open\n"},
+    });
+}
+
 TEST(ReferenceShell, HereDocuments)
 {
     expect_reports({

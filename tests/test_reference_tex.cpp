@@ -208,6 +208,25 @@ TEST(ReferenceTex, VerbatimEnvironments)
     });
 }
 
+// A \verb's text or a verbatim body that the text ends in is left open at
+// its backslash; blanks after "\begin" change nothing.
+TEST(ReferenceTex, VerbatimTextTheTextEndsIn)
+{
+    expect_reports({
+        {"a \\verb's text", "a \\verb|{", "F:1:3: error: '\\verb' is never closed\n"},
+        {"a starred \\verb's text", "a \\verb*|{", "F:1:3: error: '\\verb*' is never closed\n"},
+        {"a \\verb's line ends it", "a \\verb|{\n}", "F:2:1: error: '}' with nothing open\n"},
+        {"a verbatim environment", "\\begin{lstlisting}\n{", "F:1:1: error: '\\begin{lstlisting}' is never closed\n"},
+        {"a verbatim environment after a space", "\\begin {verbatim}{", "F:1:1: error: '\\begin{verbatim}' is never closed\n"},
+        {"after spaces and tabs", "\\begin \t {minted}{\\end{minted}", ""},
+        {"a blank before the brace, closed", "{\\begin {Verbatim}{\\end{Verbatim}}", ""},
+        {"a newline before the brace", "\\begin\n{verbatim}{", "F:2:11: error: '{' is never closed\n"},
+        {"another environment after a space", "\\begin {foo}{", "F:1:13: error: '{' is never closed\n"},
+        {"an end with a space ends nothing", "\\begin{verbatim}\\end {verbatim}", "F:1:1: error: '\\begin{verbatim}' is never closed\n"},
+        {"after a closing bracket's fault", "} \\verb|", "F:1:1: error: '}' with nothing open\n"},
+    });
+}
+
 // Where the brackets are, for what the first fault cannot show: the braces of
 // \begin{NAME} and \end{NAME} balance, so only their offsets tell whether
 // they were counted, and where.

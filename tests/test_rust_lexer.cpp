@@ -220,4 +220,30 @@ TEST(RustLexer, LongBodiesArePassedWhole)
     }
 }
 
+// A comment or a string that the text ends in hides every bracket after it:
+// a fault at its opening, a raw string's whole prefix included.
+TEST(RustLexer, ATokenTheTextEndsInIsAFaultAtItsOpening)
+{
+    const row rows[] = {
+        {"a nested comment, at its first opening", "/* /* */ (", "<stdin>:1:1: '/*' is never closed\n"},
+        {"a byte string's b is not read", "x = b\"(", "<stdin>:1:6: '\"' is never closed\n"},
+        {"a raw byte string", "x = br##\"(", "<stdin>:1:5: 'br##\"' is never closed\n"},
+        {"a raw C string", "x = cr\"(", "<stdin>:1:5: 'cr\"' is never closed\n"},
+        {"a long run of hashes is cut", "x = r" + std::string(30, '#') + "\"(",
+         "<stdin>:1:5: 'r" + std::string(20, '#') + "...' is never closed\n"},
+        {"a raw name is no string", "r#fn(", "<stdin>:1:5: '(' is never closed\n"},
+        {"after a closing bracket's fault", ") \"(", "<stdin>:1:1: ')' with nothing open\n"},
+    };
+    for (const row &r : rows) {
+        for (const vector_isa isa : available_vector_isas()) {
+            for (const std::size_t buffer_size : lexer_buffer_sizes) {
+                SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
+                EXPECT_EQ(lint_report<rust_lexer>(r.text, buffer_size, isa), r.place);
+            }
+        }
+        EXPECT_EQ(lint_report<rust_lexer>(std::string(61, ' ') + r.text, 0, best_vector_isa()), moved_right(r.place, 61))
+            << r.what << ", shifted";
+    }
+}
+
 } // namespace

@@ -271,4 +271,25 @@ TEST(ShellLexer, DeepNestingAndLongRuns)
     }
 }
 
+// A quote or a backquote that the text ends in is a fault at its opening
+// when nothing is open inside it, as bash refuses the script; a
+// here-document is not, as bash runs it with a warning.
+TEST(ShellLexer, AQuoteTheTextEndsInIsAFaultAtItsOpening)
+{
+    const row rows[] = {
+        {"a single-quoted string", "echo 'a (", "<stdin>:1:6: ''' is never closed\n"},
+        {"a dollar-quoted string", "echo $'a\\", "<stdin>:1:6: '$'' is never closed\n"},
+        {"a double-quoted string", "echo \"a (", "<stdin>:1:6: '\"' is never closed\n"},
+        {"a backquote", "echo `a (", "<stdin>:1:9: '(' is never closed\n"},
+        {"a backquote with nothing open", "echo `a", "<stdin>:1:6: '`' is never closed\n"},
+        {"a substitution in double quotes: its bracket", "x=\"$(f", "<stdin>:1:5: '(' is never closed\n"},
+        {"double quotes after a substitution", "x=\"$(f)", "<stdin>:1:3: '\"' is never closed\n"},
+        {"a quote in a substitution in double quotes", "x=\"$(f \"a", "<stdin>:1:8: '\"' is never closed\n"},
+        {"a here-document runs to the end", "cat <<EOF\n(\n", ""},
+        {"a here-document in a substitution", "x=$(cat <<EOF\n)\n", "<stdin>:1:4: '(' is never closed\n"},
+        {"after a closing bracket's fault", ") 'a", "<stdin>:1:1: ')' with nothing open\n"},
+    };
+    expect_rows(rows, std::size(rows));
+}
+
 } // namespace

@@ -175,4 +175,25 @@ TEST(TexLexer, AVerbatimEnvironmentsBodyIsText)
     check_rows(std::begin(rows), std::end(rows));
 }
 
+// A \verb's text or a verbatim environment that the text ends in hides
+// every brace after it: a fault at its backslash. TeX skips the blanks
+// after "\begin", not a line's end.
+TEST(TexLexer, AVerbatimTextTheFileEndsInIsAFaultAtItsBackslash)
+{
+    const row rows[] = {
+        {"a \\verb's text", "a \\verb|{", "<stdin>:1:3: '\\verb' is never closed\n"},
+        {"a starred \\verb's text", "a \\verb*|{", "<stdin>:1:3: '\\verb*' is never closed\n"},
+        {"a \\verb's line ends it", "a \\verb|{\n}", "<stdin>:2:1: '}' with nothing open\n"},
+        {"a verbatim environment", "\\begin{lstlisting}\n{", "<stdin>:1:1: '\\begin{lstlisting}' is never closed\n"},
+        {"a verbatim environment after a space", "\\begin {verbatim}{", "<stdin>:1:1: '\\begin{verbatim}' is never closed\n"},
+        {"after spaces and tabs", "\\begin \t {minted}{\\end{minted}", ""},
+        {"a blank before the brace, closed", "{\\begin {Verbatim}{\\end{Verbatim}}", ""},
+        {"a newline before the brace", "\\begin\n{verbatim}{", "<stdin>:2:11: '{' is never closed\n"},
+        {"another environment after a space", "\\begin {foo}{", "<stdin>:1:13: '{' is never closed\n"},
+        {"an end with a space ends nothing", "\\begin{verbatim}\\end {verbatim}", "<stdin>:1:1: '\\begin{verbatim}' is never closed\n"},
+        {"after a closing bracket's fault", "} \\verb|", "<stdin>:1:1: '}' with nothing open\n"},
+    };
+    check_rows(std::begin(rows), std::end(rows));
+}
+
 } // namespace
