@@ -196,8 +196,10 @@ ref_fault as_reference(const fault_report &fault)
     case fault_kind::none:
         return {};
     }
-    return {kind, static_cast<char>(fault.bracket), place_of(fault.at), static_cast<char>(fault.opener),
-            place_of(fault.opened_at), fault.token.text};
+    ref_fault same{kind, static_cast<char>(fault.bracket), place_of(fault.at), static_cast<char>(fault.opener),
+                   place_of(fault.opened_at)};
+    same.token = fault.token.text;
+    return same;
 }
 
 // The linter's report of the text, or why there is none.

@@ -116,14 +116,6 @@ inline conditional_nestings &nestings_kept()
     return nestings;
 }
 
-// Whether a lexer tells of a token still open at the end of the text: a
-// comment, a string, anything that reads to its own end and hides the
-// brackets after its opening.
-template <typename Lexer> constexpr bool tells_open_tokens()
-{
-    return requires(const Lexer &lexer) { lexer.left_open(); };
-}
-
 // Whether a lexer that keeps brackets of its own found no memory for the
 // opening bracket it returned last.
 template <typename Lexer> bool lexer_ran_out_of_memory(const Lexer &lexer)
@@ -132,6 +124,36 @@ template <typename Lexer> bool lexer_ran_out_of_memory(const Lexer &lexer)
         return lexer.out_of_memory();
     }
     return false;
+}
+
+// Whether the text ended in a comment, a string, anything of the lexer's
+// language that reads to its own end, told to places if so. Such a token
+// hides the brackets after its opening: a fault before the brackets left
+// open, whose closings it may hold.
+template <typename Lexer, typename Places> bool ended_in_open_token(const Lexer &lexer, Places &places)
+{
+    if constexpr (requires { lexer.left_open(); }) {
+        if (const open_token &token = lexer.left_open(); !token.spelling.empty()) {
+            places.token_left_open(token);
+            return true;
+        }
+    }
+    return false;
+}
+
+// At the end of a text with no fault before: whether something is left
+// open, a token of the lexer's language or else a bracket, told to places.
+template <typename Lexer, typename Kinds, typename Places>
+bool left_open_at_end(const Lexer &lexer, const Kinds &open, Places &places)
+{
+    if (ended_in_open_token(lexer, places)) {
+        return true;
+    }
+    if (open.empty()) {
+        return false;
+    }
+    places.fault(fault_kind::left_open, 0, opening_bracket(open.top()));
+    return true;
 }
 
 enum class value_step {
@@ -232,16 +254,8 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
     if (P.empty_input_is_bad && empty) {
         fault = 1;
     }
-    if constexpr (tells_open_tokens<Lexer>()) {
-        // Before the brackets left open: it is why those after it are none.
-        if (const open_token &token = lexer.left_open(); fault == 0 && !token.spelling.empty()) {
-            fault = 1;
-            places.token_left_open(token);
-        }
-    }
-    if (fault == 0 && !open.empty()) {
+    if (fault == 0 && left_open_at_end(lexer, open, places)) {
         fault = 1;
-        places.fault(fault_kind::left_open, 0, opening_bracket(open.top()));
     }
     return result(fault == 0 ? scan_status::good : scan_status::bad, 0);
 }

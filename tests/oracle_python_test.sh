@@ -133,7 +133,7 @@ rng = random.Random(int(sys.argv[2]))
 for number, original in enumerate(sys.argv[4:]):
     with open(original, 'rb') as file:
         data = file.read()
-    found, trouble = python_oracle.brackets(data)
+    found, trouble, _ = python_oracle.brackets(data)
     if trouble is not None or not found:
         continue
     offset, bracket = rng.choice(found)

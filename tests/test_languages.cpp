@@ -289,7 +289,7 @@ TEST(Languages, PythonReportsAStringTheTextEndsInAtItsQuote)
     expect_left_open_rows<python_lexer>({
         {"a triple-quoted string", "x = '''(\n", "<stdin>:1:5: ''''' is never closed\n"},
         {"before the brackets it leaves open", "f(\n    \"\"\"(", "<stdin>:2:5: '\"\"\"' is never closed\n"},
-        {"a prefix is not read", "x = rb\"\"\"(", "<stdin>:1:7: '\"\"\"' is never closed\n"},
+        {"a prefix is not read", R"(x = rb"""()", "<stdin>:1:7: '\"\"\"' is never closed\n"},
         {"a string continued by a backslash", "x = 'a\\\n", "<stdin>:1:5: ''' is never closed\n"},
         {"a string in single quotes at the end", "x = \"(", "<stdin>:1:5: '\"' is never closed\n"},
         {"an escape at the end", "x = '\\", "<stdin>:1:5: ''' is never closed\n"},

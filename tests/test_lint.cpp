@@ -239,7 +239,7 @@ TEST_F(Lint, ATokenTheFileEndsInIsReportedAtItsOpening)
         {"line.c", "s = \"(\n);", {}, "line.c:2:1: error: ')' with nothing open\n", 1},
         {"raw.cpp", "auto s = u8R\"x(a)\";", {}, "raw.cpp:1:10: error: 'u8R\"x(' is never closed\n", 1},
         {"Block.java", "String s = \"\"\"\n  (", {}, "Block.java:1:12: error: '\"\"\"' is never closed\n", 1},
-        {"verbatim.cs", "s = @\"a\\\" (\"", {}, "verbatim.cs:1:12: error: '\"' is never closed\n", 1},
+        {"verbatim.cs", R"(s = @"a\" (")", {}, "verbatim.cs:1:12: error: '\"' is never closed\n", 1},
         {"closing.c",
          "f(a]; /* (",
          {},
@@ -256,7 +256,11 @@ TEST_F(Lint, ATokenTheFileEndsInIsReportedAtItsOpening)
         {"quote.sh", "echo 'a (", {}, "quote.sh:1:6: error: ''' is never closed\n", 1},
         {"substitution.sh", "x=\"$(f (", {}, "substitution.sh:1:8: error: '(' is never closed\n", 1},
         {"here.sh", "cat <<EOF\n(\n", {}, "", 0},
-        {"verbatim.tex", "\\begin {verbatim}\n{", {}, "verbatim.tex:1:1: error: '\\begin{verbatim}' is never closed\n", 1},
+        {"verbatim.tex",
+         "\\begin {verbatim}\n{",
+         {},
+         "verbatim.tex:1:1: error: '\\begin{verbatim}' is never closed\n",
+         1},
         {"verb.tex", "a \\verb|{", {}, "verb.tex:1:3: error: '\\verb' is never closed\n", 1},
     };
     for (const row &r : rows) {

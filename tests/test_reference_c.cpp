@@ -86,7 +86,8 @@ TEST(ReferenceC, CppLiterals)
         {"a space is none either", d::cpp, R"t(R"a b(x)a b" [)t", "f:1:14: error: '[' is never closed\n"},
         {"unterminated raw string runs to the end", d::cpp, "R\"x(\n)\"\n(", "f:1:1: error: 'R\"x(' is never closed\n"},
         {"digit separator", d::cpp, "x = 1'0; (", "f:1:10: error: '(' is never closed\n"},
-        {"no digit separator in C: a character literal to the line's end", d::c, "x = 1'0; (", "f:1:6: error: ''' is never closed\n"},
+        {"no digit separator in C: a character literal to the line's end", d::c, "x = 1'0; (",
+         "f:1:6: error: ''' is never closed\n"},
         {"separators in hex and after an exponent's sign", d::cpp, "0x1'f.e+'1 (",
          "f:1:12: error: '(' is never closed\n"},
         {"a quote not before a digit or letter ends the number", d::cpp, "1'(' )",
@@ -246,13 +247,14 @@ TEST(ReferenceC, TokensLeftOpen)
         {"a splice goes on with the string", d::c, "s = \"(\\\n", "f:1:5: error: '\"' is never closed\n"},
         {"a character literal", d::c, "c = '(", "f:1:5: error: ''' is never closed\n"},
         {"a string in a directive", d::c, "#define S \"(", "f:1:11: error: '\"' is never closed\n"},
-        {"two quotes close, the third opens", d::c, "s = \"\"\"(", "f:1:7: error: '\"' is never closed\n"},
+        {"two quotes close, the third opens", d::c, R"(s = """()", "f:1:7: error: '\"' is never closed\n"},
         {"a raw string", d::cpp, "s = R\"x(a)\" )", "f:1:5: error: 'R\"x(' is never closed\n"},
         {"a raw string's whole prefix", d::cpp, "s = u8R\"(a", "f:1:5: error: 'u8R\"(' is never closed\n"},
-        {"a raw string with no delimiter runs to a quote", d::cpp, "s = LR\"a b(", "f:1:5: error: 'LR\"' is never closed\n"},
+        {"a raw string with no delimiter runs to a quote", d::cpp, "s = LR\"a b(",
+         "f:1:5: error: 'LR\"' is never closed\n"},
         {"a quote after a number", d::cpp, "x = 1'", "f:1:6: error: ''' is never closed\n"},
         {"a text block", d::java, "s = \"\"\"\n(", "f:1:5: error: '\"\"\"' is never closed\n"},
-        {"a verbatim string", d::csharp, "s = @\"(\"\"", "f:1:5: error: '@\"' is never closed\n"},
+        {"a verbatim string", d::csharp, R"(s = @"("")", "f:1:5: error: '@\"' is never closed\n"},
         {"an interpolated verbatim string", d::csharp, "s = $@\"(", "f:1:6: error: '@\"' is never closed\n"},
         {"a verbatim interpolated string", d::csharp, "s = @$\"(", "f:1:5: error: '@$\"' is never closed\n"},
         {"a raw string", d::csharp, "s = \"\"\"\"\n(", "f:1:5: error: '\"\"\"\"' is never closed\n"},
@@ -260,7 +262,7 @@ TEST(ReferenceC, TokensLeftOpen)
          "f:1:5: error: '" + std::string(21, '"') + "...' is never closed\n"},
         {"a raw string", d::go, "s := `(", "f:1:6: error: '`' is never closed\n"},
         {"a nested comment", d::kotlin, "/* /* */ (", "f:1:1: error: '/*' is never closed\n"},
-        {"a raw string", d::kotlin, "s = \"\"\"(", "f:1:5: error: '\"\"\"' is never closed\n"},
+        {"a raw string", d::kotlin, R"(s = """()", "f:1:5: error: '\"\"\"' is never closed\n"},
         {"a delimited string", d::swift, "s = #\"(\"", "f:1:5: error: '#\"' is never closed\n"},
         {"a multi-line delimited string", d::swift, "s = ##\"\"\"\n(", "f:1:5: error: '##\"\"\"' is never closed\n"},
         {"a long run of hashes is cut", d::swift, "s = " + std::string(30, '#') + "\"(",
@@ -282,7 +284,8 @@ TEST(ReferenceC, TokensLeftOpen)
 TEST(ReferenceC, BracketsOfEveryBranch)
 {
     // c_brackets is the lexer alone: directives and skipped branches count.
-    const std::vector<ref_bracket> brackets = c_brackets("#if 0\n(\n#endif\n#define X ] // )\n'['", c_dialect::c).brackets;
+    const std::vector<ref_bracket> brackets =
+        c_brackets("#if 0\n(\n#endif\n#define X ] // )\n'['", c_dialect::c).brackets;
     ASSERT_EQ(brackets.size(), 2U);
     EXPECT_EQ(brackets[0].offset, 6U);
     EXPECT_EQ(brackets[0].bracket, '(');

@@ -230,19 +230,22 @@ TEST(ReferenceLisp, Strings)
 // first byte, the outermost "#|" of nested ones.
 TEST(ReferenceLisp, TokensTheTextEndsIn)
 {
-    expect_reports(every_dialect(), {
+    expect_reports(every_dialect(),
+                   {
                        {"a string", "(f \"(", "F:1:4: error: '\"' is never closed\n"},
                        {"after a closing bracket's fault", ") \"(", "F:1:1: error: ')' with nothing open\n"},
-                                    });
-    expect_reports(with_block_comments(), {
+                   });
+    expect_reports(with_block_comments(),
+                   {
                        {"a comment, at its first opening", "(f #| #| |# (", "F:1:4: error: '#|' is never closed\n"},
-                                          });
+                   });
     expect_reports(without_block_comments(), {
-                       {"no block comment", "(f #| (", "F:1:7: error: '(' is never closed\n"},
+                                                 {"no block comment", "(f #| (", "F:1:7: error: '(' is never closed\n"},
                                              });
-    expect_reports({ref_lisp_dialect::clojure}, {
+    expect_reports({ref_lisp_dialect::clojure},
+                   {
                        {"a regular expression is a string", "(re-find #\"(", "F:1:11: error: '\"' is never closed\n"},
-                                                });
+                   });
 }
 
 TEST(ReferenceLisp, BackslashesOutsideStrings)

@@ -138,7 +138,7 @@ TEST(ReferencePython, StringsTheTextEndsIn)
     expect_reports({
         {"a triple-quoted string", "x = '''(\n", "F:1:5: error: ''''' is never closed\n"},
         {"before the brackets it leaves open", "f(\n    \"\"\"(", "F:2:5: error: '\"\"\"' is never closed\n"},
-        {"a prefix is not read", "x = rb\"\"\"(", "F:1:7: error: '\"\"\"' is never closed\n"},
+        {"a prefix is not read", R"(x = rb"""()", "F:1:7: error: '\"\"\"' is never closed\n"},
         {"a string continued by a backslash", "x = 'a\\\n", "F:1:5: error: ''' is never closed\n"},
         {"after a closing bracket's fault", ") '''", "F:1:1: error: ')' with nothing open\n"},
     });

@@ -171,7 +171,8 @@ TEST(ReferenceTex, VerbatimEnvironmentsEachName)
              "F:1:" + column(16) + ": error: '{' is never closed\n"},
             {n + ": a \\verb in the body is text", begin + "\\verb|" + end + "|{|",
              "F:1:" + column(22) + ": error: '{' is never closed\n"},
-            {n + ": unclosed, to the end of the text", "{" + begin + "}", "F:1:2: error: '" + begin + "' is never closed\n"},
+            {n + ": unclosed, to the end of the text", "{" + begin + "}",
+             "F:1:2: error: '" + begin + "' is never closed\n"},
             {n + ": inside a group", "{" + begin + "}" + end + "}", ""},
         });
         // NOLINTEND(performance-inefficient-string-concatenation)
@@ -217,12 +218,14 @@ TEST(ReferenceTex, VerbatimTextTheTextEndsIn)
         {"a starred \\verb's text", "a \\verb*|{", "F:1:3: error: '\\verb*' is never closed\n"},
         {"a \\verb's line ends it", "a \\verb|{\n}", "F:2:1: error: '}' with nothing open\n"},
         {"a verbatim environment", "\\begin{lstlisting}\n{", "F:1:1: error: '\\begin{lstlisting}' is never closed\n"},
-        {"a verbatim environment after a space", "\\begin {verbatim}{", "F:1:1: error: '\\begin{verbatim}' is never closed\n"},
+        {"a verbatim environment after a space", "\\begin {verbatim}{",
+         "F:1:1: error: '\\begin{verbatim}' is never closed\n"},
         {"after spaces and tabs", "\\begin \t {minted}{\\end{minted}", ""},
         {"a blank before the brace, closed", "{\\begin {Verbatim}{\\end{Verbatim}}", ""},
         {"a newline before the brace", "\\begin\n{verbatim}{", "F:2:11: error: '{' is never closed\n"},
         {"another environment after a space", "\\begin {foo}{", "F:1:13: error: '{' is never closed\n"},
-        {"an end with a space ends nothing", "\\begin{verbatim}\\end {verbatim}", "F:1:1: error: '\\begin{verbatim}' is never closed\n"},
+        {"an end with a space ends nothing", "\\begin{verbatim}\\end {verbatim}",
+         "F:1:1: error: '\\begin{verbatim}' is never closed\n"},
         {"after a closing bracket's fault", "} \\verb|", "F:1:1: error: '}' with nothing open\n"},
     });
 }

@@ -162,7 +162,8 @@ std::vector<row> all_rows()
         {"a raw string in the bytes read again", "'\xf0 r\"\\\" )", "<stdin>:1:9: ')' with nothing open\n"},
         {"a character of three bytes holds brackets", "'\xe2[(' )", "<stdin>:1:7: ')' with nothing open\n"},
         {"a bracket in a character cut by the end", "'\xe2(", "<stdin>:1:3: '(' is never closed\n"},
-        {"a quote read again looks back past the bytes after it", "'\xf0\"rx\\\" )", "<stdin>:1:3: '\"' is never closed\n"},
+        {"a quote read again looks back past the bytes after it", "'\xf0\"rx\\\" )",
+         "<stdin>:1:3: '\"' is never closed\n"},
         {"a character cut by the end", "( '\xe2\x82", "<stdin>:1:1: '(' is never closed\n"},
         {"the first byte opens a string", "\"(\" )", "<stdin>:1:5: ')' with nothing open\n"},
         {"the first byte opens a comment", "// (", ""},
@@ -241,7 +242,8 @@ TEST(RustLexer, ATokenTheTextEndsInIsAFaultAtItsOpening)
                 EXPECT_EQ(lint_report<rust_lexer>(r.text, buffer_size, isa), r.place);
             }
         }
-        EXPECT_EQ(lint_report<rust_lexer>(std::string(61, ' ') + r.text, 0, best_vector_isa()), moved_right(r.place, 61))
+        EXPECT_EQ(lint_report<rust_lexer>(std::string(61, ' ') + r.text, 0, best_vector_isa()),
+                  moved_right(r.place, 61))
             << r.what << ", shifted";
     }
 }

@@ -199,7 +199,8 @@ class rust_lexer {
         if (!is_name_byte(before)) {
             return 1;
         }
-        const bool two = (before == 'b' || before == 'c') && here - 3 >= code_from_ && !is_name_byte(byte_back(reader, 4));
+        const bool two =
+            (before == 'b' || before == 'c') && here - 3 >= code_from_ && !is_name_byte(byte_back(reader, 4));
         return two ? 2 : 0;
     }
 

@@ -13,11 +13,14 @@ tokenize drops).
 
 tokenize stops short of some files. At the end of a file that leaves a
 bracket or a string open it raises TokenError, but only after giving every
-token, so the report is whole. Before the end, an IndentationError, or an
-encoding it cannot read, leaves the rest unknown: a closing bracket that is
-already a fault is still reported, since nothing after it changes it;
-otherwise the file is named on one line, "FILE: unreadable: MESSAGE", which
-the test counts apart.
+token, so the report is whole. A string still open there, "EOF in
+multi-line string", is a fault at its first quote (its prefix is skipped),
+after any closing bracket's and before any bracket's left open, as the
+linter reports it, its quotes in the words of a bracket never closed.
+Before the end, an IndentationError, or an encoding it cannot read, leaves
+the rest unknown: a closing bracket that is already a fault is still
+reported, since nothing after it changes it; otherwise the file is named on
+one line, "FILE: unreadable: MESSAGE", which the test counts apart.
 
 Exit status: 0, or 2 when a file cannot be opened (named on standard error,
 the other files still checked) or this is not Python 3.11, whose tokenize
@@ -43,13 +46,25 @@ def line_starts(data):
     return [0] + [m.end() for m in re.finditer(b'\n', data)]
 
 
+def byte_offset(data, starts, encoding, bom, row, column):
+    """The byte offset of tokenize's (row, column): the column counts the
+    characters of the decoded line, after a UTF-8 BOM on the first."""
+    start = starts[row - 1] + (bom if row == 1 else 0)
+    end = starts[row] if row < len(starts) else len(data)
+    text = data[start:end].decode(encoding, 'surrogateescape')
+    return start + len(text[:column].encode(encoding, 'surrogateescape'))
+
+
 def brackets(data):
-    """The bracket tokens of a file's bytes, as (byte offset, bracket), and
-    why tokenize stopped before the end, or None when it read it all."""
+    """The bracket tokens of a file's bytes, as (byte offset, bracket); why
+    tokenize stopped before the end, or None when it read it all; and the
+    string left open at the end, as (byte offset of its first quote, its
+    quotes), or None."""
     starts = line_starts(data)
     bom = len(codecs.BOM_UTF8) if data.startswith(codecs.BOM_UTF8) else 0
     encoding = 'utf-8'
     found = []
+    left_open = None
     try:
         for token in tokenize.tokenize(io.BytesIO(data).readline):
             if token.type == tokenize.ENCODING:
@@ -60,18 +75,23 @@ def brackets(data):
                 if row == 1:
                     byte_column += bom
                 found.append((starts[row - 1] + byte_column, token.string))
-    except tokenize.TokenError:
+    except tokenize.TokenError as error:
         # Raised at the end only, after the last token.
-        pass
+        if error.args[0] == 'EOF in multi-line string':
+            quote = byte_offset(data, starts, encoding, bom, *error.args[1])
+            while data[quote:quote + 1] not in (b'"', b"'"):
+                quote += 1  # past the prefix
+            quotes = data[quote:quote + 3]
+            left_open = (quote, quotes.decode() if quotes in (b'"""', b"'''") else quotes[:1].decode())
     except (SyntaxError, UnicodeDecodeError) as error:
         # IndentationError is a SyntaxError; so is an unknown encoding.
-        return found, f'{type(error).__name__}: {error}'
-    return found, None
+        return found, f'{type(error).__name__}: {error}', None
+    return found, None, left_open
 
 
-def first_fault(found):
-    """The first fault of brackets that join one nesting, as a tuple whose
-    first item is its kind, or None."""
+def first_fault(found, left_open=None):
+    """The first fault of brackets that join one nesting, then of a string
+    left open, as a tuple whose first item is its kind, or None."""
     still_open = []
     for offset, bracket in found:
         if bracket in OPENERS:
@@ -82,6 +102,8 @@ def first_fault(found):
         opened_at, opener = still_open.pop()
         if CLOSER_OF[opener] != bracket:
             return ('wrong_family', offset, bracket, opened_at, opener)
+    if left_open is not None:
+        return ('token_left_open', *left_open)
     if still_open:
         offset, bracket = still_open[-1]
         return ('left_open', offset, bracket)
@@ -108,8 +130,8 @@ def report(name, data, fault):
 
 def check(name, data):
     """What the oracle prints for one file."""
-    found, trouble = brackets(data)
-    fault = first_fault(found)
+    found, trouble, left_open = brackets(data)
+    fault = first_fault(found, left_open)
     if trouble is not None and (fault is None or fault[0] == 'left_open'):
         return f'{name}: unreadable: {trouble}\n'
     return report(name, data, fault) if fault is not None else ''

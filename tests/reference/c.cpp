@@ -435,8 +435,9 @@ class lexer {
         const std::size_t run = run_of(q, i_);
         if (q == '"' && t_.csharp_strings && run >= 3) {
             i_ += run;
-            literal_from(start, std::string(run, q),
-                         [&] { return skip_literal({q, run, false, 0, only_blanks_to_line_end(i_), true}); });
+            literal_from(start, std::string(run, q), [&] {
+                return skip_literal({q, run, false, 0, only_blanks_to_line_end(i_), true});
+            });
         } else if (run >= 3 && (t_.triple != triple_quote::none) && (q == '"' || t_.dart_strings)) {
             i_ += 3;
             const bool escaped = t_.triple == triple_quote::escaped;
@@ -577,8 +578,9 @@ class lexer {
             const std::size_t quote = i_;
             const std::size_t quotes = run_of(next, i_) >= 3 ? 3 : 1;
             i_ += quotes;
-            literal_from(start, "r" + std::string(quotes, next),
-                         [&] { return skip_literal({next, quotes, false, 0, quotes == 3, false}); });
+            literal_from(start, "r" + std::string(quotes, next), [&] {
+                return skip_literal({next, quotes, false, 0, quotes == 3, false});
+            });
             emit(c_token::kind::other, quote, false);
         } else if (t_.css && next == '(') {
             std::transform(word.begin(), word.end(), word.begin(),
@@ -637,8 +639,9 @@ class lexer {
             i_ += hashes;
             const std::size_t quotes = run_of('"', i_) >= 3 ? 3 : 1;
             i_ += quotes;
-            literal_from(start, std::string(hashes, '#') + std::string(quotes, '"'),
-                         [&] { return skip_literal({'"', quotes, true, hashes, quotes == 3, false}); });
+            literal_from(start, std::string(hashes, '#') + std::string(quotes, '"'), [&] {
+                return skip_literal({'"', quotes, true, hashes, quotes == 3, false});
+            });
             emit(c_token::kind::other, start, first);
         } else {
             return false;
