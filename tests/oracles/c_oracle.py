@@ -22,6 +22,11 @@ tokens, written apart from the reference's:
   zero alone) is skipped, directives in it included, and leaves the nesting
   at its #if; the raw lexer does not skip it, this does.
 - A conditional still open at the end ends there.
+- A comment or a literal that the file ends in, which the raw lexer makes an
+  unknown token that runs to the end, is a fault at its first byte (a raw
+  string's prefix, a literal's quote past any other prefix), after any
+  closing bracket's and before any bracket's left open, as the linter
+  reports it: "'/*' is never closed". A literal that its line ends is none.
 
 Digraphs are not brackets and '%:' opens no directive: the linter counts the
 bracket bytes. Lines and columns of reports count bytes, a line ending at
@@ -161,6 +166,33 @@ def close(open_brackets, offset, bracket, nothing_open_is_fault):
         raise Fault('family', offset, bracket, opened_at, opener)
 
 
+RAW_PREFIX = re.compile(rb'(?:u8|u|U|L)?R"')
+QUOTE_PREFIX = re.compile(rb'(?:u8|u|U|L)?(?=["\'])')
+RAW_DELIMITER = re.compile(rb'[^ ()\\\t\v\f\n\r"]{0,16}\(')
+
+
+def left_open(tokens):
+    """The comment or literal the file ends in, as (offset, spelling), or
+    None: the last token, unknown to the raw lexer, that a "/*" or a quote
+    opens and no line's end cuts short."""
+    if not tokens or tokens[-1].kind != 'unknown':
+        return None
+    t = tokens[-1]
+    if t.clean.startswith(b'/*'):
+        return t.offset, '/*'
+    if b'\n' in t.clean or b'\r' in t.clean:
+        return None
+    raw = RAW_PREFIX.match(t.text)
+    if raw:
+        delimiter = RAW_DELIMITER.match(t.text, raw.end())
+        opening = t.text[:delimiter.end()] if delimiter else raw.group()
+        return t.offset, opening.decode()
+    prefix = QUOTE_PREFIX.match(t.clean)
+    if prefix is None:
+        return None
+    return t.offset + prefix.end(), t.clean[prefix.end():prefix.end() + 1].decode()
+
+
 def first_fault(tokens):
     """The fault as a Fault's report tuple, or None."""
     # Lines of significant tokens: each is (first token is '#', tokens).
@@ -231,6 +263,9 @@ def first_fault(tokens):
             elif role == 'endif' and conditionals:
                 leave_branch()
                 nesting = conditionals.pop()[1]
+        unclosed = left_open(tokens)
+        if unclosed is not None:
+            raise Fault('token', *unclosed)
         while conditionals:
             entry = conditionals.pop()
             if entry[1] is None or len(nesting) > len(entry[1]):
@@ -252,11 +287,12 @@ def place(data, offset):
 def report(name, data, fault):
     if fault is None:
         return ''
-    kind, offset, bracket = fault[0], fault[1], fault[2].decode()
+    kind, offset = fault[0], fault[1]
+    bracket = fault[2] if kind == 'token' else fault[2].decode()
     where = f'{name}:{place(data, offset)}: '
     if kind == 'nothing':
         return f"{where}error: '{bracket}' with nothing open\n"
-    if kind == 'open':
+    if kind in ('open', 'token'):
         return f"{where}error: '{bracket}' is never closed\n"
     opener = fault[4].decode()
     return (f"{where}error: '{bracket}' does not close '{opener}'\n"

@@ -16,10 +16,15 @@
 // that ends the substitution closes it.
 //
 // Files that acorn cannot tokenize (a string left open, a character that
-// begins no token, JSX's text with a quote) cannot be judged whole: if a closing bracket before the place acorn
-// stopped at is already a fault, that fault is reported, since nothing after
-// it changes it; otherwise the file is named on one line,
-// "FILE: unreadable: MESSAGE", which the test counts apart.
+// begins no token, JSX's text with a quote) cannot be judged whole: if a
+// closing bracket before the place acorn stopped at is already a fault, that
+// fault is reported, since nothing after it changes it; otherwise the file
+// is named on one line, "FILE: unreadable: MESSAGE", which the test counts
+// apart. But where acorn stops at the end of the text in a comment, a
+// string, a template or a regular expression ("Unterminated ..."), that
+// token is the fault, at its first byte, as the linter reports it: a
+// template at the backquote that began it, whatever substitutions it went
+// through.
 import {readFileSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {extname, join, resolve} from 'node:path';
@@ -85,14 +90,48 @@ function placeOf(bytes, offset)
     return `${line}:${offset - lineStart + 1}`;
 }
 
+// The token that acorn's complaint says the text ends in, {at: its first
+// unit, spelling}, or null; templates holds the backquotes of the templates
+// open, the innermost last.
+function leftOpen(error, text, templates)
+{
+    const atEnd = error.raisedAt >= text.length;
+    if (error.message.startsWith('Unterminated comment')) {
+        return {at: error.pos, spelling: '/*'};
+    }
+    if (atEnd && error.message.startsWith('Unterminated string constant')) {
+        return {at: error.pos, spelling: text[error.pos]};
+    }
+    if (atEnd && error.message.startsWith('Unterminated regular expression')) {
+        // acorn places it past its '/'.
+        return {at: error.pos - 1, spelling: '/'};
+    }
+    if (atEnd && error.message.startsWith('Unterminated template') && templates.length > 0) {
+        return {at: templates[templates.length - 1], spelling: '`'};
+    }
+    return null;
+}
+
 // Bracket tokens, {bracket, offset in units}, in text order, as far as acorn
-// reads; error is acorn's complaint where it stopped, or null.
+// reads; error is acorn's complaint where it stopped, or null, and leftOpen
+// the token it says the text ends in, or null.
 function bracketTokens(text, sourceType)
 {
     const brackets = [];
+    // A backquote right after a template's text closes it; any other opens one.
+    const templates = [];
+    let last = null;
     try {
         const options = {ecmaVersion: 'latest', sourceType, allowHashBang: true};
         for (const token of acorn.tokenizer(text, options)) {
+            if (token.type === tt.backQuote) {
+                if (last === tt.template || last === tt.invalidTemplate) {
+                    templates.pop();
+                } else {
+                    templates.push(token.start);
+                }
+            }
+            last = token.type;
             if (token.type === tt.dollarBraceL) {
                 brackets.push({bracket: '{', at: token.start + 1});
             } else if (opening.has(token.type)) {
@@ -105,9 +144,9 @@ function bracketTokens(text, sourceType)
         if (!(error instanceof SyntaxError)) {
             throw error;
         }
-        return {brackets, error};
+        return {brackets, error, leftOpen: leftOpen(error, text, templates)};
     }
-    return {brackets, error: null};
+    return {brackets, error: null, leftOpen: null};
 }
 
 // The bracket tokens, with the byte offset of each.
@@ -125,6 +164,9 @@ function readBrackets(bytes)
         }
     }
     read.brackets = read.brackets.map(({bracket, at}) => ({bracket, at: byteAt[at]}));
+    if (read.leftOpen) {
+        read.leftOpen.at = byteAt[read.leftOpen.at];
+    }
     return read;
 }
 
@@ -146,6 +188,9 @@ function report(name, bytes)
             return `${where(at)}error: '${bracket}' does not close '${top.bracket}'\n` +
                    `${where(top.at)}note: '${top.bracket}' opened here\n`;
         }
+    }
+    if (read.leftOpen) {
+        return `${where(read.leftOpen.at)}error: '${read.leftOpen.spelling}' is never closed\n`;
     }
     if (read.error) {
         return `${name}: unreadable: ${read.error.message.replace(/\s+/g, ' ')}\n`;
