@@ -101,9 +101,9 @@ bool beyond_shell_look_back(std::string_view text)
 }
 
 // What the Rust lexer does not promise: where a quote is followed by the
-// lead byte of a character of three or four bytes, and a bracket is among
-// that character's next bytes (never in UTF-8), the bracket's place may be
-// told a byte or two late.
+// lead byte of a character of three or four bytes, and a bracket, or a byte
+// that may open a comment or a string, is among that character's next bytes
+// (never in UTF-8), its place may be told a byte or two late.
 bool beyond_rust_characters(std::string_view text)
 {
     for (std::size_t i = 0; i + 2 < text.size(); ++i) {
@@ -112,7 +112,8 @@ bool beyond_rust_characters(std::string_view text)
             continue;
         }
         for (std::size_t k = i + 2; k < text.size() && k <= i + 4; ++k) {
-            if (bracket_kind(static_cast<unsigned char>(text[k])) != KIND_OTHER) {
+            if (bracket_kind(static_cast<unsigned char>(text[k])) != KIND_OTHER ||
+                rust_lexer::specials::holds(text[k])) {
                 return true;
             }
         }

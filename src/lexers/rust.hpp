@@ -24,7 +24,9 @@
 // again is placed at the last byte taken, its own place unless the test
 // took bytes past it: only where the character's first byte is 0xE0 to
 // 0xF7, the bracket its second or third byte, and no quote closes it. Such
-// a bracket is placed one or two bytes late; no valid UTF-8 holds one.
+// a bracket is placed one or two bytes late; no valid UTF-8 holds one. The
+// opening of a comment or a string read again is placed back by the bytes
+// queued after it, rightly but where those bytes hold a newline.
 //
 // Not known: the rest of Rust. A byte order mark, a "#!" line, a lifetime
 // or a number is plain code, and no token is checked for being valid.
