@@ -307,6 +307,8 @@ TEST(Languages, JavaScriptReportsATokenTheTextEndsInAtItsOpening)
         {"a regular expression", "x = /[/(]", "<stdin>:1:5: '/' is never closed\n"},
         {"a regular expression its line ends", "x = /(\n", ""},
         {"a template", "x = `(", "<stdin>:1:5: '`' is never closed\n"},
+        {"a template opened by the last byte", "x = `", "<stdin>:1:5: '`' is never closed\n"},
+        {"a template whose substitution the last byte closes", "`a${b}", "<stdin>:1:1: '`' is never closed\n"},
         {"a template inside a substitution", "x = `a${ `b", "<stdin>:1:10: '`' is never closed\n"},
         {"a template after its substitutions", "x = `a${ `b${c}d` }e${f}(", "<stdin>:1:5: '`' is never closed\n"},
         {"a substitution's code: its brace", "x = `a${ f(", "<stdin>:1:11: '(' is never closed\n"},

@@ -121,6 +121,8 @@ TEST(ReferenceJs, TokensTheTextEndsIn)
         {"a regular expression", "x = /[/(]", "F:1:5: error: '/' is never closed\n"},
         {"a regular expression its line ends", "x = /(\n", ""},
         {"a template", "x = `(", "F:1:5: error: '`' is never closed\n"},
+        {"a template opened by the last byte", "x = `", "F:1:5: error: '`' is never closed\n"},
+        {"a template whose substitution the last byte closes", "`a${b}", "F:1:1: error: '`' is never closed\n"},
         {"a template inside a substitution", "x = `a${ `b", "F:1:10: error: '`' is never closed\n"},
         {"a template after its substitutions", "x = `a${ `b${c}d` }e${f}(", "F:1:5: error: '`' is never closed\n"},
         {"a substitution's code: its brace", "x = `a${ f(", "F:1:11: error: '(' is never closed\n"},

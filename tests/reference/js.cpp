@@ -344,7 +344,6 @@ struct reader {
             }
         }
         at = text.size();
-        left_open = ref_open_token{templates.back(), "`"};
     }
 
     [[nodiscard]] bool brace_opens_block() const
@@ -481,6 +480,10 @@ ref_lexed js_brackets(std::string_view text)
         } else {
             r.read_token();
         }
+    }
+    // A template's text that the text ends in, an empty one too.
+    if (r.in_template) {
+        r.left_open = ref_open_token{r.templates.back(), "`"};
     }
     return {std::move(r.brackets), std::move(r.left_open)};
 }
