@@ -14,10 +14,10 @@
 #include "lexers/tex.hpp"
 #include "lexers/text.hpp"
 #include "lint/check.hpp"
+#include "lint/head.hpp"
 #include "lint/languages.hpp"
 #include "lint/options.hpp"
 #include "lint/report.hpp"
-#include "stream_buffer.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,6 +25,7 @@
 #include <new>
 #include <stdio_ext.h>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,22 +74,6 @@ struct run {
         status = EXIT_TROUBLE;
     }
 
-    // The language of a file, from its name or, for a name that does not
-    // say, its first lines, as the stream's first fill holds them.
-    const language &language_of(const char *given_name, std::FILE *in) const
-    {
-        std::string_view head;
-        if (language_needs_head(given_name, options.forced_language)) {
-            const int first = std::getc(in);
-            if (first != EOF) {
-                std::ungetc(first, in);
-                const buffered_bytes bytes = buffered(in);
-                head = std::string_view(bytes.begin, static_cast<std::size_t>(bytes.end - bytes.begin));
-            }
-        }
-        return language_of_file(given_name, options.forced_language, head);
-    }
-
     scan_result check_as(const language &lang, std::string_view path, std::FILE *in)
     {
         switch (lang.id) {
@@ -131,6 +116,12 @@ struct run {
             }
             stdin_checked = true;
         } else {
+            // Opening a FIFO waits for a writer, and reading a device may
+            // wait for ever: what was reported before must be out first.
+            if (struct stat status{}; ::stat(given_name, &status) == 0 && !S_ISREG(status.st_mode)) {
+                std::fflush(stdout);
+                keep_write_error();
+            }
             in = std::fopen(given_name, "r");
             if (in == nullptr) {
                 trouble(file, given_name, std::strerror(errno));
@@ -138,11 +129,39 @@ struct run {
             }
             std::setvbuf(in, input_buffer, _IOFBF, sizeof input_buffer);
         }
-        const scan_result result = check_as(language_of(given_name, in), given_name, in);
+        const scan_result result = check_stream(given_name, in);
         if (!is_stdin) {
             // Read-only: closing can lose nothing that the scan has not seen.
             std::fclose(in);
         }
+        take(file, given_name, result);
+    }
+
+    // The scan of a file opened, its language from its name or, for a name
+    // that does not say, its first lines.
+    scan_result check_stream(const char *given_name, std::FILE *in)
+    {
+        if (!language_needs_head(given_name, options.forced_language)) {
+            return check_as(language_of_file(given_name, options.forced_language, {}), given_name, in);
+        }
+        file_head head;
+        if (const int error = head.read(fileno(in), HEAD_LINES); error != 0) {
+            return {error == ENOMEM ? scan_status::out_of_memory : scan_status::read_error, error, nullptr, {}};
+        }
+        std::FILE *const rest = head.stream();
+        if (rest == nullptr) {
+            return {scan_status::read_error, errno, nullptr, {}};
+        }
+        std::setvbuf(rest, input_buffer, _IOFBF, sizeof input_buffer);
+        const scan_result result =
+            check_as(language_of_file(given_name, options.forced_language, head.bytes()), given_name, rest);
+        std::fclose(rest);
+        return result;
+    }
+
+    // What a scan found, reported.
+    void take(const checked_file &file, const char *given_name, const scan_result &result)
+    {
         switch (result.status) {
         case scan_status::good:
             break;
