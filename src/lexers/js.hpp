@@ -427,6 +427,12 @@ struct js_lexer {
     static constexpr bool knows_language = true;
     static constexpr bool looks_back = true;
 
+    // Every file of the language is read alike, whatever its name.
+    static js_lexer for_file(std::string_view /*path*/)
+    {
+        return js_lexer{};
+    }
+
     // The next bracket of the code, or EOF.
     template <typename Cursor> int next_bracket(Cursor &reader)
     {

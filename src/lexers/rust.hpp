@@ -36,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace rust_detail {
 
@@ -71,6 +72,12 @@ class rust_lexer {
     // The queue's bytes, taken already, and the four looked back at before
     // them: a stop, an r, a b or c, and the byte before that.
     static constexpr std::size_t recent_bytes = 8;
+
+    // Every file of the language is read alike, whatever its name.
+    static rust_lexer for_file(std::string_view /*path*/)
+    {
+        return rust_lexer{};
+    }
 
     // The next bracket of the code, or EOF.
     template <typename Cursor> int next_bracket(Cursor &reader)

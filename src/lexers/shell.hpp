@@ -239,6 +239,12 @@ struct shell_lexer {
     // The words between two stops are read back from these.
     static constexpr std::size_t recent_bytes = 128;
 
+    // Every file of the language is read alike, whatever its name.
+    static shell_lexer for_file(std::string_view /*path*/)
+    {
+        return shell_lexer{};
+    }
+
     // The next bracket of the code, or EOF.
     template <typename Cursor> int next_bracket(Cursor &reader)
     {

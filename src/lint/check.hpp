@@ -7,6 +7,7 @@
 #include "open_kinds.hpp"
 
 #include <cstdio>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -47,6 +48,20 @@ template <typename Lexer = text_lexer>
 scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa = best_vector_isa())
 {
     return lint_scan(in, open, isa, Lexer{});
+}
+
+// A file of the lexer's language, named path: its lexer is the one its
+// name says (a dialect's), and with no hint asked for, the guess's record
+// is not kept at all.
+template <typename Lexer>
+scan_result lint_scan_file(std::FILE *in, kind_array &open, vector_isa isa, std::string_view path, bool hint)
+{
+    if (!hint && guesses_fix_for<Lexer>()) {
+        const scan_result result = scan_with<lint_rules_without_guess>(in, open, isa, Lexer::for_file(path));
+        open.clear();
+        return result;
+    }
+    return lint_scan(in, open, isa, Lexer::for_file(path));
 }
 
 #endif

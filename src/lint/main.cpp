@@ -5,14 +5,6 @@
 // fault, 2 trouble: a file that could not be checked, a bad option, or a
 // report that could not be written. Trouble wins over a fault, and one file
 // in trouble stops nothing: the others are still checked.
-#include "lexers/c.hpp"
-#include "lexers/js.hpp"
-#include "lexers/lisp.hpp"
-#include "lexers/python.hpp"
-#include "lexers/rust.hpp"
-#include "lexers/shell.hpp"
-#include "lexers/tex.hpp"
-#include "lexers/text.hpp"
 #include "lint/check.hpp"
 #include "lint/head.hpp"
 #include "lint/languages.hpp"
@@ -76,30 +68,7 @@ struct run {
 
     scan_result check_as(const language &lang, std::string_view path, std::FILE *in)
     {
-        switch (lang.id) {
-        case language_id::python:
-            return lint_scan<python_lexer>(in, open);
-        case language_id::c:
-            // A name the family does not know is read as C++, whose
-            // lexical rules hold for C's and Objective-C's files too.
-            return lint_scan<c_lexer>(in, open, best_vector_isa(),
-                                      c_lexer(c_dialect_of(path).value_or(c_dialect::cpp)));
-        case language_id::js:
-            return lint_scan<js_lexer>(in, open);
-        case language_id::rust:
-            return lint_scan<rust_lexer>(in, open);
-        case language_id::lisp:
-            // A file picked by its first lines is read as Common Lisp.
-            return lint_scan<lisp_lexer>(in, open, best_vector_isa(),
-                                         lisp_lexer(lisp_dialect_of(path).value_or(lisp_dialect::common_lisp)));
-        case language_id::shell:
-            return lint_scan<shell_lexer>(in, open);
-        case language_id::tex:
-            return lint_scan<tex_lexer>(in, open);
-        case language_id::text:
-            break;
-        }
-        return lint_scan<text_lexer>(in, open);
+        return lang.scan(in, open, best_vector_isa(), path, options.hint);
     }
 
     void check(const char *given_name)
@@ -166,11 +135,7 @@ struct run {
         case scan_status::good:
             break;
         case scan_status::bad: {
-            fault_report fault = result.fault;
-            if (!options.hint) {
-                fault.hint = {};
-            }
-            report.fault(file, fault);
+            report.fault(file, result.fault);
             keep_write_error();
             if (status == 0) {
                 status = EXIT_FAULT;
