@@ -51,17 +51,17 @@ scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa = best_vec
 }
 
 // A file of the lexer's language, named path: its lexer is the one its
-// name says (a dialect's), and with no hint asked for, the guess's record
-// is not kept at all.
+// name says (a dialect's). The guess is made either way, and dropped when
+// no hint is asked for: a scan without it would be a second copy of every
+// language's scan to compile.
 template <typename Lexer>
 scan_result lint_scan_file(std::FILE *in, kind_array &open, vector_isa isa, std::string_view path, bool hint)
 {
-    if (!hint && guesses_fix_for<Lexer>()) {
-        const scan_result result = scan_with<lint_rules_without_guess>(in, open, isa, Lexer::for_file(path));
-        open.clear();
-        return result;
+    scan_result result = lint_scan(in, open, isa, Lexer::for_file(path));
+    if (!hint) {
+        result.fault.hint = {};
     }
-    return lint_scan(in, open, isa, Lexer::for_file(path));
+    return result;
 }
 
 #endif
