@@ -6,7 +6,6 @@
 // same on whatever libFuzzer finds; this runs in every build.
 #include "c.hpp"
 #include "lexers/c.hpp"
-#include "lint/check.hpp"
 #include "scan_support.hpp"
 
 #include <gtest/gtest.h>
@@ -46,13 +45,14 @@ std::string place_line(const ref_fault &f)
 
 std::string fast_place(std::string_view text, c_dialect dialect, std::size_t buffer_size, vector_isa isa)
 {
-    static kind_array open;
-    static c_dialect chosen;
-    chosen = dialect;
-    const program_under_test as_c{lint_rules, [](std::FILE *in, vector_isa with) {
-                                      return lint_scan<c_lexer>(in, open, with, c_lexer(chosen));
-                                  }};
-    return scan_bytes(as_c, text, buffer_size, isa).place;
+    // A file's name that ends as the dialect's files do.
+    for (const c_dialect_suffix &entry : c_dialect_suffixes) {
+        if (entry.dialect == dialect) {
+            return lint_report("c", text, buffer_size, isa, "file" + std::string(entry.suffix));
+        }
+    }
+    ADD_FAILURE() << "no ending for a dialect";
+    return "";
 }
 
 constexpr std::array all_dialects{c_dialect::c,      c_dialect::cpp,   c_dialect::objc,   c_dialect::objcpp,

@@ -2,10 +2,6 @@
 // small files with one bracket deleted or inserted, read over every way of
 // searching plain bytes and with buffers whose ends fall inside the
 // indentation, so that a line is measured the same however its bytes come.
-#include "lexers/c.hpp"
-#include "lexers/python.hpp"
-#include "lexers/text.hpp"
-#include "lint/check.hpp"
 #include "scan_support.hpp"
 
 #include <gtest/gtest.h>
@@ -23,30 +19,20 @@ enum class lang {
     python,
 };
 
-// The linter's first fault in text, read as Lexer made of Args.
-template <typename Lexer, auto... Args>
-fault_report lint_fault(std::string_view text, std::size_t buffer_size, vector_isa isa)
-{
-    static kind_array open;
-    const program_under_test as_lexer{lint_rules, [](std::FILE *in, vector_isa chosen) {
-                                          return lint_scan(in, open, chosen, Lexer(Args...));
-                                      }};
-    return scan_bytes(as_lexer, text, buffer_size, isa).fault;
-}
-
+// The linter's first fault in text, read as a file of the language.
 fault_report lint_as(lang l, std::string_view text, std::size_t buffer_size, vector_isa isa)
 {
     switch (l) {
     case lang::c:
-        return lint_fault<c_lexer, c_dialect::cpp>(text, buffer_size, isa);
+        return lint_scan_bytes("c", "file.cpp", text, buffer_size, isa).fault;
     case lang::json:
-        return lint_fault<c_lexer, c_dialect::json>(text, buffer_size, isa);
+        return lint_scan_bytes("c", "file.json", text, buffer_size, isa).fault;
     case lang::python:
-        return lint_fault<python_lexer>(text, buffer_size, isa);
+        return lint_scan_bytes("python", "", text, buffer_size, isa).fault;
     case lang::text:
         break;
     }
-    return lint_fault<text_lexer>(text, buffer_size, isa);
+    return lint_scan_bytes("text", "", text, buffer_size, isa).fault;
 }
 
 struct expected {

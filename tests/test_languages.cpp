@@ -150,13 +150,13 @@ TEST(Languages, PythonCountsNoBracketInCommentsOrStrings)
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report<python_lexer>(r.text, buffer_size, isa), r.place);
+                EXPECT_EQ(lint_report("python", r.text, buffer_size, isa), r.place);
             }
         }
         // The same text far from the start of a block.
         const std::string padded = std::string(61, ' ') + r.text;
         if (r.place.empty()) {
-            EXPECT_EQ(lint_report<python_lexer>(padded, 0, best_vector_isa()), "") << r.what << ", shifted";
+            EXPECT_EQ(lint_report("python", padded, 0, best_vector_isa()), "") << r.what << ", shifted";
         }
     }
 }
@@ -228,7 +228,7 @@ TEST(Languages, JavaScriptCountsNoBracketInCommentsStringsRegularExpressionsOrTe
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report<js_lexer>(r.text, buffer_size, isa), r.place);
+                EXPECT_EQ(lint_report("js", r.text, buffer_size, isa), r.place);
             }
         }
         // The same text far from the start of a block, and after enough
@@ -237,8 +237,8 @@ TEST(Languages, JavaScriptCountsNoBracketInCommentsStringsRegularExpressionsOrTe
         const std::string padded = std::string(61, ' ') + r.text;
         const std::string far = "\n" + std::string(1000, ' ') + r.text;
         if (r.place.empty() && !r.text.starts_with("#!")) {
-            EXPECT_EQ(lint_report<js_lexer>(padded, 0, best_vector_isa()), "") << r.what << ", shifted";
-            EXPECT_EQ(lint_report<js_lexer>(far, 1, best_vector_isa()), "") << r.what << ", after blanks";
+            EXPECT_EQ(lint_report("js", padded, 0, best_vector_isa()), "") << r.what << ", shifted";
+            EXPECT_EQ(lint_report("js", far, 1, best_vector_isa()), "") << r.what << ", after blanks";
         }
     }
 }
@@ -251,8 +251,8 @@ TEST(Languages, JavaScriptLooksBackPastAnyRunOfBlanks)
         for (const std::size_t buffer_size : lexer_buffer_sizes) {
             SCOPED_TRACE(testing::Message() << blanks << " blanks, buffer " << buffer_size);
             const std::string gap(blanks, ' ');
-            EXPECT_EQ(lint_report<js_lexer>("return" + gap + "/(/", buffer_size, best_vector_isa()), "");
-            EXPECT_EQ(lint_report<js_lexer>("x = y" + gap + "/(/", buffer_size, best_vector_isa()),
+            EXPECT_EQ(lint_report("js", "return" + gap + "/(/", buffer_size, best_vector_isa()), "");
+            EXPECT_EQ(lint_report("js", "x = y" + gap + "/(/", buffer_size, best_vector_isa()),
                       "<stdin>:1:" + std::to_string(blanks + 7) + ": '(' is never closed\n");
         }
     }

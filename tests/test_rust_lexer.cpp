@@ -1,8 +1,6 @@
 // Rust's lexer in-process: which brackets count, at every block edge and
 // buffer refill, each way of searching plain bytes, and far from the start
 // of a block.
-#include "lexers/rust.hpp"
-#include "lint/check.hpp"
 #include "scan_support.hpp"
 
 #include <gtest/gtest.h>
@@ -175,7 +173,7 @@ TEST(RustLexer, CountsNoBracketInCommentsStringsOrCharacterLiterals)
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report<rust_lexer>(r.text, buffer_size, isa), r.place);
+                EXPECT_EQ(lint_report("rust", r.text, buffer_size, isa), r.place);
             }
         }
     }
@@ -191,7 +189,7 @@ TEST(RustLexer, CountsTheSameFarFromABlocksStart)
         const std::string place = moved_right(r.place, blanks);
         for (const std::size_t buffer_size : lexer_buffer_sizes) {
             SCOPED_TRACE(testing::Message() << r.what << ", shifted, buffer " << buffer_size);
-            EXPECT_EQ(lint_report<rust_lexer>(padded, buffer_size, best_vector_isa()), place);
+            EXPECT_EQ(lint_report("rust", padded, buffer_size, best_vector_isa()), place);
         }
     }
 }
@@ -214,7 +212,7 @@ TEST(RustLexer, LongBodiesArePassedWhole)
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report<rust_lexer>(r.text, buffer_size, isa), r.place);
+                EXPECT_EQ(lint_report("rust", r.text, buffer_size, isa), r.place);
             }
         }
     }

@@ -1,7 +1,5 @@
 // The shell's lexer in-process: which brackets count, at every block edge
 // and buffer refill, each way of searching plain bytes.
-#include "lexers/shell.hpp"
-#include "lint/check.hpp"
 #include "scan_support.hpp"
 
 #include <gtest/gtest.h>
@@ -29,14 +27,14 @@ void expect_rows(const row *rows, std::size_t count)
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report<shell_lexer>(r.text, buffer_size, isa), r.place);
+                EXPECT_EQ(lint_report("shell", r.text, buffer_size, isa), r.place);
             }
         }
         // The same text far from the start of a block.
         const std::string padded = std::string(61, ' ') + r.text;
         if (r.place.empty()) {
-            EXPECT_EQ(lint_report<shell_lexer>(padded, 0, best_vector_isa()), "") << r.what << ", shifted";
-            EXPECT_EQ(lint_report<shell_lexer>(padded, 1, best_vector_isa()), "") << r.what << ", shifted";
+            EXPECT_EQ(lint_report("shell", padded, 0, best_vector_isa()), "") << r.what << ", shifted";
+            EXPECT_EQ(lint_report("shell", padded, 1, best_vector_isa()), "") << r.what << ", shifted";
         }
     }
 }
@@ -241,8 +239,8 @@ TEST(ShellLexer, DeepNestingAndLongRuns)
         closed += close;
         for (const std::size_t buffer_size : lexer_buffer_sizes) {
             SCOPED_TRACE(testing::Message() << "depth " << depth << ", buffer " << buffer_size);
-            EXPECT_EQ(lint_report<shell_lexer>(open + "(", buffer_size, best_vector_isa()), place);
-            EXPECT_EQ(lint_report<shell_lexer>(closed, buffer_size, best_vector_isa()), "");
+            EXPECT_EQ(lint_report("shell", open + "(", buffer_size, best_vector_isa()), place);
+            EXPECT_EQ(lint_report("shell", closed, buffer_size, best_vector_isa()), "");
         }
     }
     for (const std::size_t length : {std::size_t{10}, std::size_t{127}, std::size_t{128}, std::size_t{1000}}) {
@@ -254,9 +252,8 @@ TEST(ShellLexer, DeepNestingAndLongRuns)
         place += ": ')' with nothing open\n";
         for (const std::size_t buffer_size : lexer_buffer_sizes) {
             SCOPED_TRACE(testing::Message() << "word of " << length << ", buffer " << buffer_size);
-            EXPECT_EQ(lint_report<shell_lexer>(words + " if case a in a) y;; esac", buffer_size, best_vector_isa()),
-                      "");
-            EXPECT_EQ(lint_report<shell_lexer>(words + " case a in a) y", buffer_size, best_vector_isa()), place);
+            EXPECT_EQ(lint_report("shell", words + " if case a in a) y;; esac", buffer_size, best_vector_isa()), "");
+            EXPECT_EQ(lint_report("shell", words + " case a in a) y", buffer_size, best_vector_isa()), place);
         }
     }
     // A run longer than the lexer's look-back is read from its last bytes,
@@ -264,9 +261,9 @@ TEST(ShellLexer, DeepNestingAndLongRuns)
     for (const std::size_t blanks : {std::size_t{1}, std::size_t{200}, std::size_t{1000}}) {
         for (const std::size_t buffer_size : lexer_buffer_sizes) {
             SCOPED_TRACE(testing::Message() << blanks << " blanks, buffer " << buffer_size);
-            EXPECT_EQ(lint_report<shell_lexer>("x" + std::string(blanks, ' ') + "case a in a) y", buffer_size,
-                                               best_vector_isa()),
-                      "<stdin>:1:" + std::to_string(blanks + 13) + ": ')' with nothing open\n");
+            EXPECT_EQ(
+                lint_report("shell", "x" + std::string(blanks, ' ') + "case a in a) y", buffer_size, best_vector_isa()),
+                "<stdin>:1:" + std::to_string(blanks + 13) + ": ')' with nothing open\n");
         }
     }
 }
