@@ -5,15 +5,8 @@
 // fault, 2 trouble: a file that could not be checked, a bad option, or a
 // report that could not be written. Trouble wins over a fault, and one file
 // in trouble stops nothing: the others are still checked.
-#include "lexers/c.hpp"
-#include "lexers/js.hpp"
-#include "lexers/lisp.hpp"
-#include "lexers/python.hpp"
-#include "lexers/rust.hpp"
-#include "lexers/shell.hpp"
-#include "lexers/tex.hpp"
-#include "lexers/text.hpp"
 #include "lint/check.hpp"
+#include "lint/language_scan.hpp"
 #include "lint/languages.hpp"
 #include "lint/options.hpp"
 #include "lint/report.hpp"
@@ -89,34 +82,6 @@ struct run {
         return language_of_file(given_name, options.forced_language, head);
     }
 
-    scan_result check_as(const language &lang, std::string_view path, std::FILE *in)
-    {
-        switch (lang.id) {
-        case language_id::python:
-            return lint_scan<python_lexer>(in, open);
-        case language_id::c:
-            // A name the family does not know is read as C++, whose
-            // lexical rules hold for C's and Objective-C's files too.
-            return lint_scan<c_lexer>(in, open, best_vector_isa(),
-                                      c_lexer(c_dialect_of(path).value_or(c_dialect::cpp)));
-        case language_id::js:
-            return lint_scan<js_lexer>(in, open);
-        case language_id::rust:
-            return lint_scan<rust_lexer>(in, open);
-        case language_id::lisp:
-            // A file picked by its first lines is read as Common Lisp.
-            return lint_scan<lisp_lexer>(in, open, best_vector_isa(),
-                                         lisp_lexer(lisp_dialect_of(path).value_or(lisp_dialect::common_lisp)));
-        case language_id::shell:
-            return lint_scan<shell_lexer>(in, open);
-        case language_id::tex:
-            return lint_scan<tex_lexer>(in, open);
-        case language_id::text:
-            break;
-        }
-        return lint_scan<text_lexer>(in, open);
-    }
-
     void check(const char *given_name)
     {
         const bool is_stdin = std::string_view(given_name) == "-";
@@ -138,7 +103,7 @@ struct run {
             }
             std::setvbuf(in, input_buffer, _IOFBF, sizeof input_buffer);
         }
-        const scan_result result = check_as(language_of(given_name, in), given_name, in);
+        const scan_result result = lint_scan_language(language_of(given_name, in), given_name, in, open);
         if (!is_stdin) {
             // Read-only: closing can lose nothing that the scan has not seen.
             std::fclose(in);
