@@ -262,15 +262,6 @@ struct language_file {
     std::string text;
 };
 
-std::string repeated(std::string_view piece, std::size_t times)
-{
-    std::string out;
-    for (std::size_t i = 0; i < times; ++i) {
-        out += piece;
-    }
-    return out;
-}
-
 std::vector<language_file> files_of_every_language()
 {
     const std::string nested = repeated("(", 300) + repeated(")", 300);
@@ -286,7 +277,9 @@ std::vector<language_file> files_of_every_language()
     }
     shell += "\n";
     for (int i = 0; i < 40; ++i) {
-        shell += "(\nE" + std::to_string(i) + "\n";
+        shell += "(\nE";
+        shell += std::to_string(i);
+        shell += "\n";
     }
     shell += "cat <<" + std::string(100, 'D') + "\n)\n" + std::string(100, 'D') + "\n";
     // Conditionals deeper than the room for them, each saving a nesting.
