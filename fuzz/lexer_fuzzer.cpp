@@ -84,22 +84,6 @@ bool beyond_js_look_back(std::string_view text)
     return false;
 }
 
-// What the shell lexer does not promise: it reads back at most its
-// recent_bytes of code between two of its stops (lexers/shell.hpp) to tell
-// the words that begin and end a case.
-bool beyond_shell_look_back(std::string_view text)
-{
-    std::size_t run = 0;
-    for (const char c : text) {
-        if (bracket_kind(static_cast<unsigned char>(c)) != KIND_OTHER || shell_lexer::specials::holds(c) || c == '\n') {
-            run = 0;
-        } else if (++run >= shell_lexer::recent_bytes) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // What the Rust lexer does not promise: where a quote is followed by the
 // lead byte of a character of three or four bytes, and a bracket is among
 // that character's next bytes (never in UTF-8), the bracket's place may be
@@ -164,7 +148,7 @@ constexpr language_under_test languages[] = {
     c_family<c_dialect::jsonc>("jsonc"),
     {"rust", lint_scan_as<rust_lexer>, nesting_of<rust_brackets>, beyond_rust_characters},
     {"tex", lint_scan_as<tex_lexer>, nesting_of<tex_brackets>, never},
-    {"shell", lint_scan_as<shell_lexer>, nesting_of<shell_brackets>, beyond_shell_look_back},
+    {"shell", lint_scan_as<shell_lexer>, nesting_of<shell_brackets>, never},
     lisp_family<lisp_dialect::common_lisp, ref_lisp_dialect::common_lisp>("common-lisp"),
     lisp_family<lisp_dialect::scheme, ref_lisp_dialect::scheme>("scheme"),
     lisp_family<lisp_dialect::racket, ref_lisp_dialect::racket>("racket"),

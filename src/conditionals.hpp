@@ -47,8 +47,7 @@ class conditional_nestings {
     conditional_nestings &operator=(conditional_nestings &&) = delete;
     ~conditional_nestings()
     {
-        std::free(saved_);
-        std::free(frames_);
+        release();
     }
 
     void clear()
@@ -56,6 +55,17 @@ class conditional_nestings {
         used_ = 0;
         depth_ = 0;
         in_directive_ = false;
+    }
+
+    // Empty, with no room kept: the next file grows it from nothing.
+    void release()
+    {
+        std::free(saved_);
+        std::free(frames_);
+        saved_ = nullptr;
+        frames_ = nullptr;
+        saved_capacity_ = frames_capacity_ = 0;
+        clear();
     }
 
     // Whether a closing bracket is to be let through: in a directive, with

@@ -165,6 +165,9 @@ class indentation_guess {
     [[gnu::noinline]] void line_begins(std::uint64_t number, std::uint64_t offset, line_head start, line_tail before,
                                        const place *open, std::size_t depth)
     {
+        if (done_) {
+            return;
+        }
         end_line(before, offset, open, depth);
         line_ = number;
         line_offset_ = offset;
@@ -182,20 +185,25 @@ class indentation_guess {
     }
 
     // The bracket just taken opened: the places' record at depth - 1 is its
-    // place. False when there is no memory for its record. Most brackets
-    // close on the line they open, and the guess learns nothing of those:
-    // the record is made only for the ones still open at the line's end.
-    bool opened(unsigned char bracket, place at, std::size_t depth)
+    // place. Most brackets close on the line they open, and the guess learns
+    // nothing of those: the record is made only for the ones still open at
+    // the line's end. With no memory for the record, the guess gives up:
+    // it is the file's verdict that matters, not the guess.
+    void opened(unsigned char bracket, place at, std::size_t depth)
     {
+        if (done_) {
+            return;
+        }
         if (depth > capacity_ && !reserve(depth)) {
-            return false;
+            done_ = true;
+            hint_ = {};
+            return;
         }
         hint_detail::open_facts &f = facts_[depth - 1];
         f.at = at;
         f.bracket = bracket;
         f.ready = false;
         unready_from_ = depth - 1 < unready_from_ ? depth - 1 : unready_from_;
-        return true;
     }
 
     // A closing bracket of the same family as the open one at depth - 1
@@ -238,6 +246,9 @@ class indentation_guess {
     [[gnu::noinline]] void closing_fault(unsigned char bracket, std::uint64_t offset, const place *open,
                                          std::size_t depth)
     {
+        if (done_) {
+            return;
+        }
         done_ = true;
         const bool at_start = checked_ && offset == first_offset();
         const hint_detail::level *block = popped_block();
@@ -271,6 +282,9 @@ class indentation_guess {
     // depth - 1.
     [[gnu::noinline]] void left_open(const place *open, std::size_t depth)
     {
+        if (done_) {
+            return;
+        }
         done_ = true;
         const hint_detail::open_facts *top = depth > 0 ? valid(open, depth - 1) : nullptr;
         if (top == nullptr) {
@@ -597,6 +611,8 @@ class indentation_guess {
     place root_suspect_{};
     unsigned char root_suspect_bracket_ = 0;
 
+    // The hint is settled: the first fault was met, or the guess gave up
+    // for want of memory.
     bool done_ = false;
     fix_hint hint_{};
 };
@@ -629,7 +645,11 @@ struct hinted_places : byte_places {
 
     [[nodiscard]] bool opened(unsigned char bracket)
     {
-        return byte_places::opened(bracket) && guess.opened(bracket, here(), open_count);
+        if (!byte_places::opened(bracket)) {
+            return false;
+        }
+        guess.opened(bracket, here(), open_count);
+        return true;
     }
 
     void closed(unsigned char bracket)

@@ -153,6 +153,16 @@ inline std::string lint_report(std::string_view language_name, std::string_view 
 // sizes that end a fill inside every token, and around a block's 64 bytes.
 inline constexpr std::size_t lexer_buffer_sizes[] = {0, 1, 2, 3, 7, 64, 65};
 
+// piece, times over.
+inline std::string repeated(std::string_view piece, std::size_t times)
+{
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
 // A place line for a text moved right by this many blanks: every column of
 // its first line moves with it ("<stdin>:1:C" and "opened at 1:C").
 inline std::string moved_right(const std::string &place, std::size_t blanks)

@@ -2,13 +2,16 @@
 // with --wrap=malloc, --wrap=realloc and --wrap=free, so that every call its own code and the
 // checker make goes through the counters below; the C and C++ libraries'
 // calls inside themselves do not, and so do not blur the count.
+#include "lint/languages.hpp"
 #include "scan_support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming):
 // the linker gives the wrapped and the real functions these names.
@@ -247,6 +250,141 @@ TEST(Heap, WhicheverGrowthFailsTheLinterReportsOutOfMemoryAndGoesOn)
         EXPECT_EQ(lint_scan(again, open).status, scan_status::good);
         std::fclose(again);
     }
+}
+
+// A file of each language of the linter, well formed, that makes the
+// language's lexer use all it keeps of its own, past the room it starts
+// with, and the scan grow its arrays and the guess its records.
+struct language_file {
+    std::string_view language;
+    const char *path; // the dialect, for a family of them
+    std::string text;
+};
+
+std::vector<language_file> files_of_every_language()
+{
+    const std::string nested = repeated("(", 300) + repeated(")", 300);
+    std::string shell =
+        // The quote after 32 entries of the lexer's stack, then deeper.
+        "echo " + repeated("\"$(", 16) + "\")\"" + repeated(")\"", 16) + "\n" + "echo " +
+        repeated("\"$(case x in x) ${y:-", 40) + "(z)" + repeated("};; esac)\"", 40) + "\n" + nested + "\n";
+    // Here-documents: more of them on a line than the room for them, and a
+    // delimiter longer than the room for its bytes.
+    shell += "cat";
+    for (int i = 0; i < 40; ++i) {
+        shell += " <<E" + std::to_string(i);
+    }
+    shell += "\n";
+    for (int i = 0; i < 40; ++i) {
+        shell += "(\nE";
+        shell += std::to_string(i);
+        shell += "\n";
+    }
+    shell += "cat <<" + std::string(100, 'D') + "\n)\n" + std::string(100, 'D') + "\n";
+    // Conditionals deeper than the room for them, each saving a nesting.
+    const std::string c = repeated("#if A\n[\n#else\n[\n#endif\n", 100) + repeated("#if B\n", 40) + "(\n" +
+                          repeated("#endif\n", 40) + ")\n" + repeated("]", 100) + "\n" + nested + "\n";
+    return {
+        {"text", "heap.txt", nested},
+        {"c", "heap.c", c},
+        {"python", "heap.py", "x = " + nested + "\n"},
+        // Deeper than the JavaScript lexer's room for the kinds it keeps.
+        {"js", "heap.js", "x = " + nested + repeated("{", 300) + repeated("}", 300) + ";\n"},
+        {"rust", "heap.rs", "fn f() { " + nested + " }\n"},
+        {"lisp", "heap.lisp", nested + "\n"},
+        {"shell", "heap.sh", shell},
+        {"tex", "heap.tex", repeated("{", 300) + repeated("}", 300) + "\n"},
+    };
+}
+
+struct lint_run {
+    scan_result result;
+    bool failed; // the failing allocation was reached
+};
+
+// The linter's scan of a file in a language with the n-th heap call
+// failing, its arrays made anew, so that every run grows them: the array of
+// open brackets and the nestings of conditionals, which the linter keeps
+// from one file to the next.
+lint_run lint_failing(const language &lang, const language_file &file, long n)
+{
+    kind_array open;
+    checker_detail::nestings_kept().release();
+    std::FILE *in = fmemopen(const_cast<char *>(file.text.data()), file.text.size(), "r");
+    if (in == nullptr) {
+        std::abort();
+    }
+    reset_calls(n);
+    const scan_result result = lang.scan(in, open, best_vector_isa(), file.path, true);
+    const bool failed = calls.attempts >= n;
+    std::fclose(in);
+    return {result, failed};
+}
+
+// Whatever fails in a lexer, the scan's arrays or the guess, a file gets
+// either its verdict or none: out of memory, never a wrong one.
+TEST(Heap, WhicheverAllocationFailsEveryLanguageGivesTheVerdictOrOutOfMemory)
+{
+    const std::vector<language_file> files = files_of_every_language();
+    for (const language &lang : languages) {
+        const auto file =
+            std::find_if(files.begin(), files.end(), [&](const language_file &f) { return f.language == lang.name; });
+        ASSERT_NE(file, files.end()) << lang.name << " has no file here";
+        long n = 1;
+        for (; n < 10'000; ++n) {
+            SCOPED_TRACE(testing::Message() << lang.name << ", allocation " << n << " fails");
+            const lint_run run = lint_failing(lang, *file, n);
+            if (!run.failed) {
+                EXPECT_EQ(run.result.status, scan_status::good);
+                break;
+            }
+            if (run.result.status == scan_status::out_of_memory) {
+                EXPECT_EQ(run.result.error_number, ENOMEM);
+                EXPECT_EQ(run.result.fault.kind, fault_kind::none) << "a fault reported with no verdict";
+            } else {
+                EXPECT_EQ(run.result.status, scan_status::good)
+                    << "a wrong verdict: " << describe(run.result.fault).text;
+            }
+        }
+        EXPECT_GT(n, 2) << lang.name << ": the scan grew nothing";
+    }
+}
+
+// The guess of where a fix belongs is worth no file: with no memory for it,
+// the fault is reported all the same, without the guess.
+TEST(Heap, WithNoMemoryForTheGuessTheFaultIsStillReported)
+{
+    const language_file file{"python", "hint.py",
+                             "x = f(\n"
+                             "    1,\n"
+                             ")\n"
+                             "y = g(\n"
+                             "    2,\n"
+                             "\n"
+                             "z = 3\n"};
+    const language &python = *std::find_if(languages.begin(), languages.end(),
+                                           [](const language &l) { return std::string_view(l.name) == "python"; });
+    const std::string place = "<stdin>:4:6: '(' is never closed\n";
+    long verdicts_despite_failure = 0;
+    for (long n = 1; n < 1'000; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+        const lint_run run = lint_failing(python, file, n);
+        const fault_report &fault = run.result.fault;
+        if (!run.failed) {
+            EXPECT_EQ(run.result.status, scan_status::bad);
+            EXPECT_EQ(describe(fault).text, place);
+            EXPECT_EQ(fault.hint.kind, hint_kind::missing_before) << "the file shows no guess to lose";
+            break;
+        }
+        if (run.result.status == scan_status::out_of_memory) {
+            continue;
+        }
+        ++verdicts_despite_failure;
+        EXPECT_EQ(run.result.status, scan_status::bad);
+        EXPECT_EQ(describe(fault).text, place);
+        EXPECT_EQ(fault.hint.kind, hint_kind::none) << "a guess made without its records";
+    }
+    EXPECT_GT(verdicts_despite_failure, 0) << "the guess's want of memory cost the file its verdict";
 }
 
 } // namespace

@@ -505,7 +505,8 @@ struct js_lexer {
         }
     }
 
-    // Whether the opening bracket returned last found no memory to be kept.
+    // Whether an opening bracket found no memory to be kept, at any time so
+    // far.
     [[nodiscard]] bool out_of_memory() const
     {
         return out_of_memory_;

@@ -37,20 +37,19 @@
 // '|'). The words between two stops are read again from the cursor's last
 // bytes, and only there: a word matters when it is "case", "in" or "esac"
 // in its place, or one of the words after which a command begins. A '$'
-// is no stop either: the byte before a '(', '{' or quote tells.
+// is no stop either: the byte before a '(', '{' or quote tells. A run of
+// plain words and blanks too long for the cursor's reach is read in pieces
+// (next_marked_in_reach), the word state carried from one to the next, so
+// that no number of blanks hides a word. A backslash before a newline is
+// no byte of a word, as bash drops both: "case \<newline> x in" is a case.
 //
 // What is not known: code that eval, an alias or a function makes, and
-// what bash decides by trying ("$((" is always arithmetic here). A run of
-// more than recent_bytes bytes of plain words and blanks with no stop in it
-// is read from its last bytes, as if a word that is no keyword began
-// there: a "case" that far back is not seen. A here-document's delimiter
-// is kept as its length and a hash, as lines are compared with it.
+// what bash decides by trying ("$((" is always arithmetic here).
 #ifndef PARENCHECK_LEXERS_SHELL_HPP
 #define PARENCHECK_LEXERS_SHELL_HPP
 
 #include "blocks.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -122,10 +121,11 @@ struct entry {
     mode saved;
 };
 
+// A here-document whose body is still to come: its delimiter is the bytes
+// from start of the lexer's delimiters.
 struct here_document {
-    std::uint64_t hash;
+    std::size_t start;
     std::size_t length;
-    int first;       // its first byte, or EOF for an empty one
     bool strip_tabs; // "<<-"
 };
 
@@ -224,19 +224,13 @@ constexpr bool begins_command_after(std::string_view word)
            word == "until" || word == "!" || word == "{" || word == "}";
 }
 
-// FNV-1a, over a here-document's delimiter and the lines that may end it.
-inline constexpr std::uint64_t HASH_START = 0xcbf29ce484222325ULL;
-constexpr std::uint64_t hash_byte(std::uint64_t hash, int c)
-{
-    return (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-}
-
 } // namespace shell_detail
 
 struct shell_lexer {
     using specials = byte_set<'#', '\'', '"', '\\', '`', ';', '&', '|', '<'>;
     static constexpr bool knows_language = true;
-    // The words between two stops are read back from these.
+    // The words between two stops are read back from these: a longer run
+    // of them is read in pieces.
     static constexpr std::size_t recent_bytes = 128;
 
     // Every file of the language is read alike, whatever its name.
@@ -270,24 +264,21 @@ struct shell_lexer {
     // A step that found no bracket.
     static constexpr int GO_ON = -2;
 
-    // The bytes passed over before a stop, at most the last recent_bytes.
+    // The bytes passed over before the stop c, every one: the search
+    // stopped before they and c were out of the cursor's reach.
     struct run_bytes {
         std::array<char, recent_bytes> bytes;
         std::size_t length;
-        bool cut; // its start is out of reach
     };
 
     template <typename Cursor> run_bytes run_before(Cursor &reader, int c) const
     {
-        run_bytes run{{}, 0, false};
-        const std::uint64_t stop = c == EOF ? 0 : 1;
+        run_bytes run{{}, 0};
+        const std::uint64_t stop = c == EOF || c == NOTHING_MARKED ? 0 : 1;
         const std::uint64_t gap = reader.offset() - stop - handled_;
-        if (gap == 0) {
-            return run;
+        if (gap != 0) {
+            run.length = reader.recent(run.bytes.data(), static_cast<std::size_t>(gap + stop)) - stop;
         }
-        const std::uint64_t want = std::min<std::uint64_t>(gap + stop, recent_bytes);
-        run.length = reader.recent(run.bytes.data(), static_cast<std::size_t>(want)) - stop;
-        run.cut = gap + stop > recent_bytes;
         return run;
     }
 
@@ -307,14 +298,19 @@ struct shell_lexer {
     template <typename Cursor> int code_step(Cursor &reader)
     {
         handled_ = reader.offset();
-        const int c = reader.next_marked(BRACKETS | SPECIALS | NEWLINES);
+        const int c = reader.next_marked_in_reach(BRACKETS | SPECIALS | NEWLINES);
         const run_bytes run = run_before(reader, c);
         absorb(run);
-        const bool dollar = run.length != 0 && run.bytes[run.length - 1] == '$';
+        // The byte before the stop may be the last of the piece before.
+        const bool dollar = run.length != 0 ? run.bytes[run.length - 1] == '$' : piece_ends_dollar_;
+        piece_ends_dollar_ = false;
         const bool in_pattern = mode_.case_state == in_case::pattern || mode_.case_state == in_case::pattern_position;
         switch (c) {
         case EOF:
             return EOF;
+        case NOTHING_MARKED:
+            piece_ends_dollar_ = dollar; // and the words run on
+            return GO_ON;
         case '\n':
             end_word();
             mode_.command_position = true;
@@ -340,8 +336,13 @@ struct shell_lexer {
             }
             return GO_ON;
         case '\\':
+            if (reader.peek() == '\n') {
+                // Both go, and the word or the blanks around go on.
+                reader.next_value();
+                return GO_ON;
+            }
             word_byte('\\', false);
-            // Whatever it takes, a newline included, is a byte of the word.
+            // Whatever it takes is a byte of the word.
             return reader.next_value() == EOF ? EOF : GO_ON;
         case '`':
             backquote();
@@ -371,7 +372,8 @@ struct shell_lexer {
         case '{':
             if (dollar) {
                 word_byte('{', false);
-                return begin_parameter() ? c : GO_ON;
+                begin_parameter();
+                return c;
             }
             if (in_pattern) {
                 word_byte('{', false);
@@ -447,12 +449,14 @@ struct shell_lexer {
             return GO_ON;
         case '(':
             if (dollar_before(reader)) {
-                return begin_code(entry_kind::substitution, reader.peek() == '(') ? c : GO_ON;
+                begin_code(entry_kind::substitution, reader.peek() == '(');
+                return c;
             }
             return GO_ON;
         case '{':
             if (dollar_before(reader)) {
-                return begin_parameter() ? c : GO_ON;
+                begin_parameter();
+                return c;
             }
             return GO_ON;
         default:
@@ -473,7 +477,8 @@ struct shell_lexer {
     }
 
     // Code of its own begins, at "$(", "${" or a backquote: whether its
-    // entry was kept.
+    // entry was kept. Either way the bracket is the scan's, which ends the
+    // file as trouble when no memory was found for the entry.
     bool begin_code(entry_kind kind, bool arithmetic)
     {
         if (!push(kind)) {
@@ -486,16 +491,17 @@ struct shell_lexer {
 
     // The code of a "${", in double quotes too: no command begins there, so
     // "${case" is a name and "${{ " opens no group.
-    bool begin_parameter()
+    void begin_parameter()
     {
-        if (!begin_code(entry_kind::parameter, false)) {
-            return false;
+        if (begin_code(entry_kind::parameter, false)) {
+            mode_.parameter = true;
+            mode_.command_position = false;
         }
-        mode_.parameter = true;
-        mode_.command_position = false;
-        return true;
     }
 
+    // Whatever the lexer keeps goes through here: without memory for it,
+    // the file has no verdict (checker.hpp), and the reading goes on only
+    // to its next value.
     bool push(entry_kind kind)
     {
         if (!stack_.push({kind, mode_})) {
@@ -520,14 +526,6 @@ struct shell_lexer {
     // Follows the words among the bytes passed over before a stop.
     void absorb(const run_bytes &run)
     {
-        if (run.cut) {
-            leave_pattern_position();
-            mode_.in_word = true;
-            mode_.word_plain = false;
-            mode_.word_in_command_position = false;
-            mode_.first_pattern_word = false;
-            mode_.command_position = false;
-        }
         for (std::size_t i = 0; i < run.length; ++i) {
             const char b = run.bytes[i];
             if (shell_detail::is_blank(b)) {
@@ -697,7 +695,8 @@ struct shell_lexer {
     {
         if (dollar) {
             word_byte('(', false);
-            return begin_code(entry_kind::substitution, reader.peek() == '(') ? '(' : GO_ON;
+            begin_code(entry_kind::substitution, reader.peek() == '(');
+            return '(';
         }
         // "in(" begins the patterns first, and "esac(" ends the case: the
         // '(' is then a pattern's or code's.
@@ -874,7 +873,7 @@ struct shell_lexer {
             reader.next_value(); // a here-string
             return;
         }
-        shell_detail::here_document doc{shell_detail::HASH_START, 0, EOF, false};
+        shell_detail::here_document doc{delimiters_.size(), 0, false};
         if (reader.peek() == '-') {
             reader.next_value();
             doc.strip_tabs = true;
@@ -896,9 +895,11 @@ struct shell_lexer {
                 continue;
             }
             if (escaped || (c != '\'' && c != '"')) {
-                doc.first = doc.length == 0 ? c : doc.first;
-                doc.hash = shell_detail::hash_byte(doc.hash, c);
-                ++doc.length;
+                if (delimiters_.push(static_cast<char>(c))) {
+                    ++doc.length;
+                } else {
+                    out_of_memory_ = true;
+                }
             }
             escaped = false;
         }
@@ -917,6 +918,13 @@ struct shell_lexer {
             }
         }
         pending_.shrink_to(0);
+        delimiters_.shrink_to(0);
+    }
+
+    // Whether the byte c may be the delimiter's at this length.
+    [[nodiscard]] bool delimiter_goes_on(const shell_detail::here_document &doc, std::size_t length, int c)
+    {
+        return length < doc.length && delimiters_[doc.start + length] == static_cast<char>(c);
     }
 
     // Lines to the one that is the delimiter, taken: false at the end of
@@ -930,27 +938,28 @@ struct shell_lexer {
                     reader.next_value();
                 }
             }
-            // Only a line's first bytes, up to one more than the delimiter
-            // has, are compared with it.
-            std::uint64_t hash = shell_detail::HASH_START;
+            // A line's bytes are taken here as long as they are the
+            // delimiter's; most lines differ from the first.
             std::size_t length = 0;
+            bool same = true;
             int c = reader.peek();
-            // Most lines differ from the first byte.
-            const bool may_end = c == doc.first || c == '\n' || c == EOF || (bq_active_ && c == '`');
-            while (may_end && c != '\n' && c != EOF && length <= doc.length) {
+            while (same && c != '\n' && c != EOF) {
                 if (c == '`' && bq_active_) {
                     reader.next_value();
                     end_backquote();
                     return false;
                 }
+                if (!delimiter_goes_on(doc, length, c)) {
+                    same = false;
+                    break;
+                }
                 reader.next_value();
-                hash = shell_detail::hash_byte(hash, c);
                 ++length;
                 if (c == '\\' && bq_active_) {
                     const int next = reader.peek();
                     if (next == '`' || next == '\\') {
                         reader.next_value();
-                        hash = shell_detail::hash_byte(hash, next);
+                        same = delimiter_goes_on(doc, length, next);
                         ++length;
                     }
                 }
@@ -961,7 +970,7 @@ struct shell_lexer {
             }
             if (c == '\n') {
                 reader.next_value();
-                if (length == doc.length && hash == doc.hash) {
+                if (same && length == doc.length) {
                     return true;
                 }
                 continue;
@@ -996,9 +1005,13 @@ struct shell_lexer {
     mode mode_{};
     shell_detail::growing_array<shell_detail::entry> stack_;
     shell_detail::growing_array<shell_detail::here_document> pending_;
+    // The delimiters of the pending here-documents, one after the other.
+    shell_detail::growing_array<char> delimiters_;
     // The offset of the last byte the lexer took or read itself: the bytes
     // after it, before a stop, are the search's.
     std::uint64_t handled_ = 0;
+    // Whether a run read in pieces ended its last one with a '$'.
+    bool piece_ends_dollar_ = false;
     bool bq_active_ = false;
     bool out_of_memory_ = false;
 };
