@@ -152,6 +152,11 @@ value_step take_value(int c, Kinds &open, Places &places, const Lexer &lexer,
     }
     const auto byte = static_cast<unsigned char>(c);
     if (is_opening(byte) != 0) {
+        if constexpr (has_directives<Lexer>()) {
+            if (!nestings->before_opening(open, places)) {
+                return value_step::out_of_memory;
+            }
+        }
         if (!open.push(bracket_kind(byte)) || !places.opened(byte)) {
             return value_step::out_of_memory;
         }

@@ -12,9 +12,11 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -250,6 +252,129 @@ TEST(CLexer, AgreesWithTheReferenceOnRandomTexts)
                     }
                 }
             }
+        }
+    }
+}
+
+// Nestings that a conditional comes back to, where a branch or an inner
+// conditional wrote over brackets open at its #if: the brackets, and where
+// each opened, must be the ones the rules say.
+TEST(CLexer, ComesBackToTheNestingsOfConditionals)
+{
+    struct row {
+        const char *what;
+        std::string text;
+        std::string place;
+    };
+    const row rows[] = {
+        {"a branch opens where its #if's brackets closed", "{ [\n#if A\n] } ( (\n#else\n] ]\n#endif\n",
+         "<stdin>:5:3: ']' does not close '{' opened at 1:1\n"},
+        {"the #if's brackets, back for the next branch", "{ [\n#if A\n] } ( (\n#else\n)\n#endif\n",
+         "<stdin>:5:1: ')' does not close '[' opened at 1:3\n"},
+        {"the deepest branch's, back after #endif", "{ [\n#if A\n] } ( (\n#else\n] [\n#endif\n}",
+         "<stdin>:7:1: '}' does not close '(' opened at 3:7\n"},
+        {"the earliest of equals, where a later one wrote over it",
+         "{\n#if A\n} (\n#elif B\n} [\n#else\n} {\n#endif\n]", "<stdin>:9:1: ']' does not close '(' opened at 3:3\n"},
+        {"a deeper later branch goes on", "{\n#if A\n} (\n#else\n} [ [\n#endif\n}",
+         "<stdin>:7:1: '}' does not close '[' opened at 5:5\n"},
+        {"an inner conditional's branch writes over the outer's",
+         "( (\n#if A\n) )\n#if B\n[ [\n#else\n{\n#endif\n#else\n]\n#endif\n",
+         "<stdin>:10:1: ']' does not close '(' opened at 1:3\n"},
+        {"an inner conditional ends in an earlier branch", "(\n#if A\n)\n#if B\n[ [\n#else\n{\n#endif\n#endif\n}",
+         "<stdin>:10:1: '}' does not close '[' opened at 5:3\n"},
+        {"that branch, written over again by the outer's next",
+         "(\n#if A\n)\n#if B\n[ [\n#else\n{\n#endif\n#else\n) {\n#endif\n)",
+         "<stdin>:12:1: ')' does not close '[' opened at 5:3\n"},
+        {"a directive's brackets write over nothing kept", "{ (\n#if A\n) }\n#define X [ [\n#else\n}\n#endif\n",
+         "<stdin>:6:1: '}' does not close '(' opened at 1:3\n"},
+        {"left open, from the branch kept", "#if A\n{ (\n#else\n[\n#endif\n", "<stdin>:2:3: '(' is never closed\n"},
+        {"an open conditional ends with the text", "(\n#if A\n) [\n#else\n{\n", "<stdin>:5:1: '{' is never closed\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(place_line(c_first_fault(r.text, c_dialect::c)), r.place) << "the reference";
+        for (const vector_isa isa : available_vector_isas()) {
+            EXPECT_EQ(fast_place(r.text, c_dialect::c, 0, isa), r.place) << name_of(isa);
+        }
+    }
+}
+
+// Brackets and conditionals nested deep, as a program is written: the
+// writer closes what the rules leave open, knowing that each branch starts
+// from the nesting at its #if and that #endif goes on from the deepest
+// branch, but now and then a branch goes on from where the one before it
+// ended, or a bracket is of the wrong family. Every way a branch can close
+// what its #if had open, write over it and leave a nesting for #endif to
+// choose comes up, deep in long texts.
+std::string nested_conditionals(std::mt19937 &random)
+{
+    struct conditional {
+        std::string at_if;
+        std::optional<std::string> deepest;
+        bool skipping; // the first branch of #if 0, whose brackets do not count
+    };
+    std::uniform_int_distribution<int> roll(0, 999);
+    std::uniform_int_distribution<std::size_t> family(0, 2);
+    static constexpr std::string_view opening = "([{";
+    static constexpr std::string_view closing = ")]}";
+    std::string text;
+    std::string open;
+    std::vector<conditional> conditionals;
+    const auto branch_left = [&] {
+        conditional &c = conditionals.back();
+        if (!c.deepest || open.size() > c.deepest->size()) {
+            c.deepest = open;
+        }
+    };
+    const int steps = std::uniform_int_distribution<int>(0, 1000)(random);
+    for (int step = 0; step < steps; ++step) {
+        const bool counts = conditionals.empty() || !conditionals.back().skipping;
+        const int r = roll(random);
+        if (r < 280) {
+            const std::size_t f = family(random);
+            text += opening[f];
+            open += counts ? std::string(1, opening[f]) : "";
+        } else if (r < 560 && !open.empty()) {
+            text += closing[opening.find(open.back())];
+            open.resize(open.size() - (counts ? 1 : 0));
+        } else if (r >= 560 && r < 563) {
+            text += closing[family(random)];
+        } else if (r >= 563 && r < 663 && counts) {
+            const bool zero = r >= 643;
+            text += zero ? "\n#if 0\n" : "\n#if A\n";
+            conditionals.push_back({open, std::nullopt, zero});
+        } else if (r >= 663 && r < 763 && !conditionals.empty()) {
+            text += r < 713 ? "\n#else\n" : "\n#elif B\n";
+            branch_left();
+            conditionals.back().skipping = false;
+            if (roll(random) < 950) {
+                open = conditionals.back().at_if;
+            }
+        } else if (r >= 763 && r < 863 && !conditionals.empty()) {
+            text += "\n#endif\n";
+            branch_left();
+            open = *conditionals.back().deepest;
+            conditionals.pop_back();
+        } else if (r >= 863 && r < 883) {
+            text += r < 873 ? "\n#define X [ (\n" : "\n#define Y }\n";
+        } else {
+            text += r < 950 ? "\n" : " ";
+        }
+    }
+    return text;
+}
+
+TEST(CLexer, AgreesWithTheReferenceOnNestedConditionals)
+{
+    std::mt19937 random(20261213); // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    for (int round = 0; round < 3000; ++round) {
+        const std::string text = nested_conditionals(random);
+        const std::string want = place_line(c_first_fault(text, c_dialect::c));
+        const std::string got = fast_place(text, c_dialect::c, 0, best_vector_isa());
+        if (got != want) {
+            ADD_FAILURE() << "text \"" << testing::PrintToString(text) << "\": the lexer says \"" << got
+                          << "\", the reference \"" << want << '"';
+            return;
         }
     }
 }
