@@ -180,7 +180,18 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
     if constexpr (P.guesses_fix && requires { Lexer::colon_opens_block; }) {
         places.guess.set_colon_opens_block();
     }
+    if constexpr (P.guesses_fix) {
+        places.kinds = &open;
+    }
     const auto result = [&places](scan_status status, int error_number) {
+        if constexpr (P.guesses_fix) {
+            // A guess that found no memory for its records knows no hint:
+            // the file is trouble, as when the scan itself runs out.
+            if (places.guess.out_of_memory()) {
+                status = scan_status::out_of_memory;
+                error_number = ENOMEM;
+            }
+        }
         const scan_result done{status, error_number, nullptr, places.report()};
         places.release();
         return done;
@@ -197,6 +208,11 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
         empty = c == EOF;
     }
     while (c != EOF) {
+        if constexpr (P.guesses_fix) {
+            if (places.guess.out_of_memory()) {
+                return result(scan_status::out_of_memory, ENOMEM);
+            }
+        }
         const value_step step = take_value<P>(c, open, places, lexer, nestings);
         if (step == value_step::out_of_memory) {
             return result(scan_status::out_of_memory, ENOMEM);

@@ -33,20 +33,28 @@ template <typename Lexer> constexpr bool guesses_fix_for()
 
 // Checks one stream. open serves file after file: it is left empty, with
 // its room kept, so that memory stays bounded by the deepest file's nesting.
+// Without guess (--no-hint), the scan is the one without the guess, which
+// then costs neither its time nor its records.
 template <typename Lexer = text_lexer>
-scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer)
+scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer, bool guess = true)
 {
-    constexpr const program &rules =
-        guesses_fix_for<std::remove_cvref_t<Lexer>>() ? lint_rules : lint_rules_without_guess;
-    const scan_result result = scan_with<rules>(in, open, isa, std::forward<Lexer>(lexer));
+    scan_result result{};
+    if constexpr (guesses_fix_for<std::remove_cvref_t<Lexer>>()) {
+        if (guess) {
+            result = scan_with<lint_rules>(in, open, isa, std::forward<Lexer>(lexer));
+            open.clear();
+            return result;
+        }
+    }
+    result = scan_with<lint_rules_without_guess>(in, open, isa, std::forward<Lexer>(lexer));
     open.clear();
     return result;
 }
 
 template <typename Lexer = text_lexer>
-scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa = best_vector_isa())
+scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa = best_vector_isa(), bool guess = true)
 {
-    return lint_scan(in, open, isa, Lexer{});
+    return lint_scan(in, open, isa, Lexer{}, guess);
 }
 
 #endif

@@ -91,30 +91,31 @@ struct run {
 
     scan_result check_as(const language &lang, std::string_view path, std::FILE *in)
     {
+        const vector_isa isa = best_vector_isa();
+        const bool guess = options.hint;
         switch (lang.id) {
         case language_id::python:
-            return lint_scan<python_lexer>(in, open);
+            return lint_scan<python_lexer>(in, open, isa, guess);
         case language_id::c:
             // A name the family does not know is read as C++, whose
             // lexical rules hold for C's and Objective-C's files too.
-            return lint_scan<c_lexer>(in, open, best_vector_isa(),
-                                      c_lexer(c_dialect_of(path).value_or(c_dialect::cpp)));
+            return lint_scan<c_lexer>(in, open, isa, c_lexer(c_dialect_of(path).value_or(c_dialect::cpp)), guess);
         case language_id::js:
-            return lint_scan<js_lexer>(in, open);
+            return lint_scan<js_lexer>(in, open, isa, guess);
         case language_id::rust:
-            return lint_scan<rust_lexer>(in, open);
+            return lint_scan<rust_lexer>(in, open, isa, guess);
         case language_id::lisp:
             // A file picked by its first lines is read as Common Lisp.
-            return lint_scan<lisp_lexer>(in, open, best_vector_isa(),
-                                         lisp_lexer(lisp_dialect_of(path).value_or(lisp_dialect::common_lisp)));
+            return lint_scan<lisp_lexer>(in, open, isa,
+                                         lisp_lexer(lisp_dialect_of(path).value_or(lisp_dialect::common_lisp)), guess);
         case language_id::shell:
-            return lint_scan<shell_lexer>(in, open);
+            return lint_scan<shell_lexer>(in, open, isa, guess);
         case language_id::tex:
-            return lint_scan<tex_lexer>(in, open);
+            return lint_scan<tex_lexer>(in, open, isa, guess);
         case language_id::text:
             break;
         }
-        return lint_scan<text_lexer>(in, open);
+        return lint_scan<text_lexer>(in, open, isa, guess);
     }
 
     void check(const char *given_name)
@@ -147,11 +148,8 @@ struct run {
         case scan_status::good:
             break;
         case scan_status::bad: {
-            fault_report fault = result.fault;
-            if (!options.hint) {
-                fault.hint = {};
-            }
-            report.fault(file, fault);
+            // Without the hint, the scan made no guess.
+            report.fault(file, result.fault);
             keep_write_error();
             if (status == 0) {
                 status = EXIT_FAULT;
