@@ -28,6 +28,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 // The blanks of indentation and of line ends. A tab reaches the next
 // multiple of 8 columns, as terminals and most editors show it.
@@ -92,10 +94,75 @@ namespace hint_detail {
 
 inline constexpr std::uint32_t NO_BODY = UINT32_MAX;
 
+// Slots of T, each held by one record until the record is made again or
+// for another bracket; the free ones are chained through their first bytes.
+inline constexpr std::uint32_t NO_SLOT = UINT32_MAX;
+
+template <typename T> class slot_pool {
+  public:
+    slot_pool() = default;
+    slot_pool(const slot_pool &) = delete;
+    slot_pool &operator=(const slot_pool &) = delete;
+    slot_pool(slot_pool &&) = delete;
+    slot_pool &operator=(slot_pool &&) = delete;
+    ~slot_pool()
+    {
+        std::free(items_);
+    }
+
+    // A slot now held, below limit; NO_SLOT when there is no memory for one or
+    // limit are held already.
+    [[nodiscard]] std::uint32_t take(std::uint32_t limit)
+    {
+        const std::uint32_t slot = free_;
+        if (slot != NO_SLOT) {
+            std::memcpy(&free_, static_cast<const void *>(&items_[slot]), sizeof free_);
+            return slot;
+        }
+        if (count_ == limit || (count_ == capacity_ && !grow())) {
+            return NO_SLOT;
+        }
+        return count_++;
+    }
+    void give_back(std::uint32_t slot)
+    {
+        std::memcpy(static_cast<void *>(&items_[slot]), &free_, sizeof free_);
+        free_ = slot;
+    }
+    T &operator[](std::uint32_t slot)
+    {
+        return items_[slot];
+    }
+    const T &operator[](std::uint32_t slot) const
+    {
+        return items_[slot];
+    }
+
+  private:
+    static_assert(sizeof(T) >= sizeof(std::uint32_t) && std::is_trivially_copyable_v<T>);
+
+    bool grow()
+    {
+        const std::uint32_t capacity = capacity_ == 0 ? 16 : capacity_ > NO_SLOT / 2 ? NO_SLOT : capacity_ * 2;
+        void *grown = std::realloc(items_, std::size_t{capacity} * sizeof(T));
+        if (grown == nullptr) {
+            return false;
+        }
+        items_ = static_cast<T *>(grown);
+        capacity_ = capacity;
+        return true;
+    }
+
+    T *items_ = nullptr;
+    std::uint32_t count_ = 0;
+    std::uint32_t capacity_ = 0;
+    std::uint32_t free_ = NO_SLOT;
+};
+
 // A line or a column as a record keeps it: the number itself below 2^31,
 // and from there on, which only a file past 2 GiB reaches, the top bit set
-// and the number of the slot that holds it (wide_numbers). A record is kept
-// per open bracket, and one of 32-bit numbers is half the size.
+// and the number of the slot that holds it. A record is kept per open
+// bracket, and one of 32-bit numbers is half the size.
 inline constexpr std::uint32_t WIDE = 0x80000000U;
 
 struct short_place {
@@ -103,20 +170,8 @@ struct short_place {
     std::uint32_t column = 0;
 };
 
-// The numbers too wide for a record, a slot each, held by one field until
-// its record is made again; the free slots are chained through their values.
 class wide_numbers {
   public:
-    wide_numbers() = default;
-    wide_numbers(const wide_numbers &) = delete;
-    wide_numbers &operator=(const wide_numbers &) = delete;
-    wide_numbers(wide_numbers &&) = delete;
-    wide_numbers &operator=(wide_numbers &&) = delete;
-    ~wide_numbers()
-    {
-        std::free(slots_);
-    }
-
     // The field holds value from now on, and no longer what it held. False,
     // with the field empty, when there is no memory for a slot.
     [[nodiscard]] bool put(std::uint32_t &field, std::uint64_t value)
@@ -126,18 +181,12 @@ class wide_numbers {
             field = static_cast<std::uint32_t>(value);
             return true;
         }
-        std::size_t slot = free_;
-        if (slot != NONE) {
-            free_ = static_cast<std::size_t>(slots_[slot]);
-        } else {
-            // The slot's number must fit below the top bit.
-            if (count_ == WIDE || (count_ == capacity_ && !grow())) {
-                return false;
-            }
-            slot = count_++;
+        const std::uint32_t slot = slots_.take(WIDE);
+        if (slot == NO_SLOT) {
+            return false;
         }
         slots_[slot] = value;
-        field = WIDE | static_cast<std::uint32_t>(slot);
+        field = WIDE | slot;
         return true;
     }
 
@@ -150,32 +199,25 @@ class wide_numbers {
     void release(std::uint32_t &field)
     {
         if (field >= WIDE) {
-            const std::size_t slot = field & ~WIDE;
-            slots_[slot] = free_;
-            free_ = slot;
+            slots_.give_back(field & ~WIDE);
         }
         field = 0;
     }
 
   private:
-    static constexpr std::size_t NONE = SIZE_MAX;
+    slot_pool<std::uint64_t> slots_;
+};
 
-    bool grow()
-    {
-        const std::size_t capacity = capacity_ == 0 ? 16 : capacity_ * 2;
-        void *grown = std::realloc(slots_, capacity * sizeof(std::uint64_t));
-        if (grown == nullptr) {
-            return false;
-        }
-        slots_ = static_cast<std::uint64_t *>(grown);
-        capacity_ = capacity;
-        return true;
-    }
-
-    std::uint64_t *slots_ = nullptr;
-    std::size_t count_ = 0;
-    std::size_t capacity_ = 0;
-    std::size_t free_ = NONE;
+// What the brackets closed inside an open one told of it: seldom anything,
+// and so kept apart from its record, in a slot of its own when there is.
+struct from_inside {
+    // A bracket inside it, closed left of its own line: with no body, it
+    // was probably extra (late_at is its place); with one that came back
+    // to its indentation, its closing bracket is missing there.
+    short_place late_at;
+    short_place suspect; // a closing bracket inside it probably extra
+    unsigned char late_bracket;
+    unsigned char suspect_bracket;
 };
 
 // What the guess keeps of a bracket still open at the end of the line it
@@ -186,15 +228,9 @@ struct open_facts {
     std::uint32_t anchor = 0; // the indentation of the statement it is in
     std::uint32_t alt = 0;    // that of its own line, when it continues a statement
     std::uint32_t body = NO_BODY;
-    short_place dedent{};   // the first line back at the anchor or left of the body
-    short_place body_end{}; // the end of the last line before that one
-    // A bracket inside it, closed left of its own line: with no body, it was
-    // probably extra (late_at is its place); with one that came back to its
-    // indentation, its closing bracket is missing there.
-    short_place late_at{};
-    short_place suspect{}; // a closing bracket inside it probably extra
-    unsigned char late_bracket = 0;
-    unsigned char suspect_bracket = 0;
+    short_place dedent{};      // the first line back at the anchor or left of the body
+    short_place body_end{};    // the end of the last line before that one
+    std::uint32_t inside = 0;  // 1 + the slot of its from_inside, or 0 for none
     bool ready : 1 = false;    // made (indentation_guess::make_records), and not since overwritten
     bool wide : 1 = false;     // a number of it is in a slot
     bool at_start : 1 = false; // it begins its line
@@ -211,7 +247,7 @@ struct open_facts {
 };
 
 // Most open brackets have no other memory than their place and kind.
-static_assert(sizeof(open_facts) <= 52);
+static_assert(sizeof(open_facts) <= 40);
 
 // The brackets still open, innermost at depth - 1: their places, and from
 // the scan's kinds which bracket each is.
@@ -377,7 +413,8 @@ class indentation_guess {
         const bool multi = open.at[depth - 1].line < line_;
         const side s = side_of(*top, at_start && multi, false);
         if (s == side::right && top->has_suspect) {
-            hint_ = {hint_kind::extra, top->suspect_bracket, place_of(top->suspect)};
+            const hint_detail::from_inside &inside = inside_[top->inside - 1];
+            hint_ = {hint_kind::extra, inside.suspect_bracket, place_of(inside.suspect)};
         } else if (s == side::right && block != nullptr) {
             hint_ = missing_opening(*block, bracket);
         } else if (top->has_late) {
@@ -476,22 +513,52 @@ class indentation_guess {
     {
         if (f.wide) {
             for (std::uint32_t *field :
-                 {&f.line, &f.dedent.line, &f.dedent.column, &f.body_end.line, &f.body_end.column, &f.late_at.line,
-                  &f.late_at.column, &f.suspect.line, &f.suspect.column}) {
+                 {&f.line, &f.dedent.line, &f.dedent.column, &f.body_end.line, &f.body_end.column}) {
                 numbers_.release(*field);
             }
+            if (f.inside != 0) {
+                hint_detail::from_inside &inside = inside_[f.inside - 1];
+                for (std::uint32_t *field :
+                     {&inside.late_at.line, &inside.late_at.column, &inside.suspect.line, &inside.suspect.column}) {
+                    numbers_.release(*field);
+                }
+            }
             f.wide = false;
+        }
+        if (f.inside != 0) {
+            inside_.give_back(f.inside - 1);
+            f.inside = 0;
         }
         f.ready = false;
     }
 
+    // What the brackets closed inside f told of it, given room if it has
+    // none; null when there is no memory for it.
+    hint_detail::from_inside *inside_of(hint_detail::open_facts &f)
+    {
+        if (f.inside == 0) {
+            const std::uint32_t slot = inside_.take(hint_detail::NO_SLOT - 1);
+            if (slot == hint_detail::NO_SLOT) {
+                out_of_memory_ = true;
+                return nullptr;
+            }
+            inside_[slot] = {};
+            f.inside = slot + 1;
+        }
+        return &inside_[f.inside - 1];
+    }
+
     void set_late(hint_detail::open_facts &f, fix_hint late)
     {
+        hint_detail::from_inside *inside = inside_of(f);
+        if (inside == nullptr) {
+            return;
+        }
         f.has_late = true;
         f.late_missing = late.kind != hint_kind::extra;
         f.late_after = late.kind == hint_kind::missing_after;
-        f.late_bracket = late.bracket;
-        put(f, f.late_at, late.at);
+        inside->late_bracket = late.bracket;
+        put(f, inside->late_at, late.at);
     }
 
     [[nodiscard]] fix_hint late_of(const hint_detail::open_facts &f) const
@@ -500,7 +567,8 @@ class indentation_guess {
         if (f.late_missing) {
             kind = f.late_after ? hint_kind::missing_after : hint_kind::missing_before;
         }
-        return {kind, f.late_bracket, place_of(f.late_at)};
+        const hint_detail::from_inside &inside = inside_[f.inside - 1];
+        return {kind, inside.late_bracket, place_of(inside.late_at)};
     }
 
     // The record of the open bracket at index, if it is still that
@@ -535,9 +603,12 @@ class indentation_guess {
                     root_suspect_bracket_ = bracket;
                 }
             } else if (!parent->has_suspect) {
-                parent->has_suspect = true;
-                put(*parent, parent->suspect, at);
-                parent->suspect_bracket = bracket;
+                hint_detail::from_inside *inside = inside_of(*parent);
+                if (inside != nullptr) {
+                    parent->has_suspect = true;
+                    inside->suspect_bracket = bracket;
+                    put(*parent, inside->suspect, at);
+                }
             }
         }
         ++(at_start ? own_line_closings_ : mid_line_closings_)[family];
@@ -763,6 +834,7 @@ class indentation_guess {
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
     hint_detail::wide_numbers numbers_;
+    hint_detail::slot_pool<hint_detail::from_inside> inside_;
     // The records from this index on may wait for the line's end.
     std::size_t unready_from_ = SIZE_MAX;
     unsigned char directive_byte_ = 0;
