@@ -109,12 +109,14 @@ struct mode {
     bool first_pattern_word = false;
     // The groups open in a pattern, as in "@(a|b)": their ')' ends none.
     std::size_t groups = 0;
-    // Whether the code is a "${"'s, where any '}' closes a bracket.
-    bool parameter = false;
     // The reserved "{" open in this code, which a reserved "}" may close.
     std::size_t braces = 0;
+    // Whether the code is a "${"'s, where any '}' closes a bracket.
+    bool parameter = false;
     std::uint8_t length = 0;
     std::array<char, 5> word{};
+
+    friend bool operator==(const mode &, const mode &) = default;
 };
 
 struct entry {
@@ -209,8 +211,9 @@ template <typename T> class growing_array {
 // back the whole mode it saved, and so does a bracket that saved counts
 // other than 0; every other bracket gives back only its case, its
 // arithmetic and counts of 0, and a case only its case. Those few bits
-// stay in the entry's cell, two bytes, and the whole modes beside, so that
-// a file of nested brackets costs two bytes a bracket.
+// stay in the entry's cell, two bytes, so that a file of nested brackets
+// costs two bytes a bracket; the whole modes are kept beside, a mode saved
+// again and again in a row once, as nested "$(" save it.
 class entry_stack {
   public:
     // False, with the stack as it was, when there is no memory to grow it.
@@ -224,7 +227,9 @@ class entry_stack {
         if (!cells_.push({kind, bits})) {
             return false;
         }
-        if (whole && !modes_.push(saved)) {
+        if (whole && !modes_.empty() && modes_.back().saved == saved && modes_.back().times < UINT32_MAX) {
+            ++modes_.back().times;
+        } else if (whole && !modes_.push({saved, 1})) {
             cells_.pop();
             return false;
         }
@@ -258,7 +263,10 @@ class entry_stack {
         const cell top = cells_.pop();
         entry e{top.kind, mode{}};
         if ((top.bits & WHOLE) != 0) {
-            e.saved = modes_.pop();
+            e.saved = modes_.back().saved;
+            if (--modes_.back().times == 0) {
+                modes_.pop();
+            }
         } else {
             e.saved.case_state = static_cast<in_case>(top.bits & CASE_BITS);
             e.saved.arithmetic = (top.bits & ARITHMETIC) != 0;
@@ -291,8 +299,14 @@ class entry_stack {
     static constexpr unsigned WHOLE = 0x10U;
     static_assert(static_cast<unsigned>(in_case::commands) <= CASE_BITS);
 
+    struct repeated_mode {
+        mode saved;
+        std::uint32_t times;
+    };
+    static_assert(sizeof(repeated_mode) <= 40, "a saved mode is kept per entry of code");
+
     growing_array<cell> cells_;
-    growing_array<mode> modes_;
+    growing_array<repeated_mode> modes_;
 };
 
 constexpr bool is_blank(int c)
