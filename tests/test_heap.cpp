@@ -2,13 +2,25 @@
 // with --wrap=malloc, --wrap=realloc and --wrap=free, so that every call its own code and the
 // checker make goes through the counters below; the C and C++ libraries'
 // calls inside themselves do not, and so do not blur the count.
+#include "lexers/c.hpp"
+#include "lexers/js.hpp"
+#include "lexers/lisp.hpp"
+#include "lexers/python.hpp"
+#include "lexers/rust.hpp"
+#include "lexers/shell.hpp"
+#include "lexers/tex.hpp"
+#include "lexers/text.hpp"
 #include "scan_support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming):
 // the linker gives the wrapped and the real functions these names.
@@ -25,6 +37,10 @@ struct heap_calls {
     // for none.
     long failing = 0;
     long attempts = 0;
+    // The bytes of the blocks held, as the C library counts them, less
+    // those held at the last reset; and the most of them at any time since.
+    long long held = 0;
+    long long most_held = 0;
 };
 
 heap_calls calls;
@@ -32,6 +48,12 @@ heap_calls calls;
 void reset_calls(long failing = 0)
 {
     calls = {.failing = failing};
+}
+
+void hold(long long bytes)
+{
+    calls.held += bytes;
+    calls.most_held = std::max(calls.most_held, calls.held);
 }
 
 } // namespace
@@ -45,6 +67,7 @@ extern "C" void *__wrap_malloc(std::size_t size)
     void *block = __real_malloc(size);
     if (block != nullptr) {
         ++calls.allocations;
+        hold(static_cast<long long>(malloc_usable_size(block)));
     }
     return block;
 }
@@ -56,9 +79,13 @@ extern "C" void *__wrap_realloc(void *block, std::size_t size)
         errno = ENOMEM;
         return nullptr;
     }
+    const auto before = static_cast<long long>(malloc_usable_size(block));
     void *grown = __real_realloc(block, size);
     if (grown != nullptr && block == nullptr) {
         ++calls.allocations;
+    }
+    if (grown != nullptr) {
+        hold(static_cast<long long>(malloc_usable_size(grown)) - before);
     }
     return grown;
 }
@@ -67,6 +94,7 @@ extern "C" void __wrap_free(void *block)
 {
     if (block != nullptr) {
         ++calls.releases;
+        hold(-static_cast<long long>(malloc_usable_size(block)));
     }
     __real_free(block);
 }
@@ -246,6 +274,100 @@ TEST(Heap, WhicheverGrowthFailsTheLinterReportsOutOfMemoryAndGoesOn)
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(lint_scan(again, open).status, scan_status::good);
         std::fclose(again);
+    }
+}
+
+// The linter's languages, each with a bracket it opens in a text of
+// nothing else (TeX's are braces), and its scan with and without the guess.
+struct language_scan {
+    const char *name;
+    char opening;
+    scan_result (*scan)(std::FILE *in, kind_array &open, bool guess);
+};
+
+template <typename Lexer> scan_result scan_as(std::FILE *in, kind_array &open, bool guess)
+{
+    return lint_scan<Lexer>(in, open, best_vector_isa(), guess);
+}
+
+constexpr language_scan languages[] = {
+    {"text", '(', scan_as<text_lexer>},     {"C", '(', scan_as<c_lexer>},       {"Python", '(', scan_as<python_lexer>},
+    {"JavaScript", '(', scan_as<js_lexer>}, {"Rust", '(', scan_as<rust_lexer>}, {"Lisp", '(', scan_as<lisp_lexer>},
+    {"shell", '(', scan_as<shell_lexer>},   {"TeX", '{', scan_as<tex_lexer>},
+};
+
+// The most bytes held at once by one scan of text, with an array of open
+// brackets of its own; all of them are released after it.
+long long most_held_by(const language_scan &language, std::string text, bool guess)
+{
+    std::FILE *in = fmemopen(text.data(), text.size(), "r");
+    if (in == nullptr) {
+        ADD_FAILURE() << "fmemopen";
+        return 0;
+    }
+    reset_calls();
+    {
+        kind_array open;
+        EXPECT_EQ(language.scan(in, open, guess).status, scan_status::bad);
+    }
+    EXPECT_LE(calls.held, 0) << "bytes still held after the scan";
+    std::fclose(in);
+    return calls.most_held;
+}
+
+TEST(Heap, TheLinterHoldsAFewBytesPerOpenBracket)
+{
+    constexpr long long n = 100'000;
+    // What the scan holds whatever the text: the lexers' few fixed blocks.
+    constexpr long long fixed = 64 * 1024;
+    const long long text_most = most_held_by(languages[0], std::string(n, '('), true);
+    for (const language_scan &language : languages) {
+        SCOPED_TRACE(language.name);
+        // On one line, no bracket is past the end of its line: the guess
+        // keeps nothing of them.
+        const std::string line(n, language.opening);
+        const long long with_guess = most_held_by(language, line, true);
+        const long long without = most_held_by(language, line, false);
+        EXPECT_LE(with_guess, 64 * n + fixed);
+        // Without it, a place and a kind for each, as for the text of no
+        // language, and the few bytes of a lexer's own stack.
+        EXPECT_LE(without, text_most + 4 * n + fixed);
+        // Past the end of their line, each has a record of the guess.
+        const std::string lines = line + "\nx\n";
+        const long long records = most_held_by(language, lines, true) - most_held_by(language, lines, false);
+        EXPECT_LE(records, 48 * n + fixed);
+    }
+}
+
+// The guess's records and what it learns of a bracket from the ones closed
+// inside it take memory too: whichever allocation fails, the file is
+// trouble, never a verdict with a guess made from half of what it saw.
+TEST(Heap, WhicheverAllocationOfTheGuessFailsTheFileIsTrouble)
+{
+    // Brackets open past their line, for records to grow several times, and
+    // a '(' closed left of its own line inside a '{' left open.
+    std::string text = std::string(3000, '(') + "\n{\n  (\n)\n";
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+        std::FILE *in = fmemopen(text.data(), text.size(), "r");
+        ASSERT_NE(in, nullptr);
+        reset_calls(n);
+        scan_result result{};
+        {
+            kind_array open;
+            result = lint_scan<c_lexer>(in, open);
+        }
+        std::fclose(in);
+        EXPECT_EQ(calls.releases, calls.allocations);
+        if (calls.attempts < n) {
+            EXPECT_EQ(result.status, scan_status::bad);
+            EXPECT_EQ(result.fault.hint.kind, hint_kind::extra) << "the text no longer has what it was made for";
+            EXPECT_GT(n, 4) << "the scan never grew anything";
+            break;
+        }
+        EXPECT_EQ(result.status, scan_status::out_of_memory);
+        EXPECT_EQ(result.error_number, ENOMEM);
+        EXPECT_EQ(calls.attempts, n) << "it went on after the failure";
     }
 }
 
