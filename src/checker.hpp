@@ -191,6 +191,9 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
     if constexpr (P.guesses_fix && requires { Lexer::colon_opens_block; }) {
         places.guess.set_colon_opens_block();
     }
+    if constexpr (P.guesses_fix) {
+        places.kinds = &open;
+    }
     const auto result = [&places](scan_status status, int error_number) {
         const scan_result done{status, error_number, nullptr, places.report()};
         places.release();

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming):
@@ -28,6 +31,10 @@ struct heap_calls {
     // for none.
     long failing = 0;
     long attempts = 0;
+    // The bytes of the blocks held, as the C library counts them, less
+    // those held at the last reset; and the most of them at any time since.
+    long long held = 0;
+    long long most_held = 0;
 };
 
 heap_calls calls;
@@ -35,6 +42,12 @@ heap_calls calls;
 void reset_calls(long failing = 0)
 {
     calls = {.failing = failing};
+}
+
+void hold(long long bytes)
+{
+    calls.held += bytes;
+    calls.most_held = std::max(calls.most_held, calls.held);
 }
 
 } // namespace
@@ -48,6 +61,7 @@ extern "C" void *__wrap_malloc(std::size_t size)
     void *block = __real_malloc(size);
     if (block != nullptr) {
         ++calls.allocations;
+        hold(static_cast<long long>(malloc_usable_size(block)));
     }
     return block;
 }
@@ -59,9 +73,13 @@ extern "C" void *__wrap_realloc(void *block, std::size_t size)
         errno = ENOMEM;
         return nullptr;
     }
+    const auto before = static_cast<long long>(malloc_usable_size(block));
     void *grown = __real_realloc(block, size);
     if (grown != nullptr && block == nullptr) {
         ++calls.allocations;
+    }
+    if (grown != nullptr) {
+        hold(static_cast<long long>(malloc_usable_size(grown)) - before);
     }
     return grown;
 }
@@ -70,6 +88,7 @@ extern "C" void __wrap_free(void *block)
 {
     if (block != nullptr) {
         ++calls.releases;
+        hold(-static_cast<long long>(malloc_usable_size(block)));
     }
     __real_free(block);
 }
@@ -385,6 +404,108 @@ TEST(Heap, WithNoMemoryForTheGuessTheFaultIsStillReported)
         EXPECT_EQ(fault.hint.kind, hint_kind::none) << "a guess made without its records";
     }
     EXPECT_GT(verdicts_despite_failure, 0) << "the guess's want of memory cost the file its verdict";
+}
+
+// The bracket each language opens in a text of nothing else: TeX's are
+// braces.
+char opening_of(const language &lang)
+{
+    return std::string_view(lang.name) == "tex" ? '{' : '(';
+}
+
+// The most bytes held at once by one scan of text, with an array of open
+// brackets of its own; all of them are released after it.
+long long most_held_by(const language &lang, std::string text, bool guess)
+{
+    std::FILE *in = fmemopen(text.data(), text.size(), "r");
+    if (in == nullptr) {
+        ADD_FAILURE() << "fmemopen";
+        return 0;
+    }
+    reset_calls();
+    {
+        kind_array open;
+        EXPECT_EQ(lang.scan(in, open, best_vector_isa(), "", guess).status, scan_status::bad);
+    }
+    EXPECT_LE(calls.held, 0) << "bytes still held after the scan";
+    std::fclose(in);
+    return calls.most_held;
+}
+
+TEST(Heap, TheLinterHoldsAFewBytesPerOpenBracket)
+{
+    constexpr long long n = 100'000;
+    // What the scan holds whatever the text: the lexers' few fixed blocks.
+    constexpr long long fixed = 64 * 1024;
+    const long long text_most = most_held_by(languages[0], std::string(n, '('), true);
+    for (const language &lang : languages) {
+        SCOPED_TRACE(lang.name);
+        // On one line, no bracket is past the end of its line: the guess
+        // keeps nothing of them.
+        const std::string line(n, opening_of(lang));
+        const long long with_guess = most_held_by(lang, line, true);
+        const long long without = most_held_by(lang, line, false);
+        EXPECT_LE(with_guess, 64 * n + fixed);
+        // Without it, a place and a kind for each, as for the text of no
+        // language, and the few bytes of a lexer's own stack.
+        EXPECT_LE(without, text_most + 4 * n + fixed);
+        // Past the end of their line, each has a record of the guess.
+        const std::string lines = line + "\nx\n";
+        const long long records = most_held_by(lang, lines, true) - most_held_by(lang, lines, false);
+        EXPECT_LE(records, 48 * n + fixed);
+    }
+}
+
+// The guess's records and what it learns of a bracket from the ones closed
+// inside it take memory too: whichever allocation fails, the file gets its
+// verdict, with the guess or with none, or, where the scan's own arrays
+// found no room, out of memory; never a guess made from half of what it saw.
+TEST(Heap, WhicheverAllocationOfTheGuessFailsTheFileKeepsItsVerdict)
+{
+    // Brackets open past their line, for records to grow several times, and
+    // a '(' closed left of its own line inside a '{' left open.
+    std::string text = std::string(3000, '(') + "\n{\n  (\n)\n";
+    const language &c = *std::find_if(languages.begin(), languages.end(),
+                                      [](const language &l) { return std::string_view(l.name) == "c"; });
+    const auto scan_failing = [&](long n) {
+        std::FILE *in = fmemopen(text.data(), text.size(), "r");
+        EXPECT_NE(in, nullptr);
+        reset_calls(n);
+        scan_result result{};
+        {
+            kind_array open;
+            result = c.scan(in, open, best_vector_isa(), "heap.c", true);
+        }
+        std::fclose(in);
+        EXPECT_EQ(calls.releases, calls.allocations);
+        return result;
+    };
+    const scan_result whole = scan_failing(0);
+    ASSERT_EQ(whole.status, scan_status::bad);
+    ASSERT_EQ(whole.fault.hint.kind, hint_kind::extra) << "the text no longer has what it was made for";
+    long verdicts_without_guess = 0;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+        const scan_result result = scan_failing(n);
+        if (calls.attempts < n) {
+            EXPECT_GT(n, 4) << "the scan never grew anything";
+            break;
+        }
+        if (result.status == scan_status::out_of_memory) {
+            EXPECT_EQ(result.error_number, ENOMEM);
+            continue;
+        }
+        EXPECT_EQ(result.status, scan_status::bad);
+        EXPECT_EQ(describe(result.fault).text, std::string(describe(whole.fault).text));
+        if (result.fault.hint.kind == hint_kind::none) {
+            ++verdicts_without_guess;
+        } else {
+            EXPECT_EQ(result.fault.hint.kind, whole.fault.hint.kind);
+            EXPECT_EQ(result.fault.hint.at.line, whole.fault.hint.at.line);
+            EXPECT_EQ(result.fault.hint.at.column, whole.fault.hint.at.column);
+        }
+    }
+    EXPECT_GT(verdicts_without_guess, 0) << "no failure fell on the guess alone";
 }
 
 } // namespace

@@ -108,12 +108,14 @@ struct mode {
     bool first_pattern_word = false;
     // The groups open in a pattern, as in "@(a|b)": their ')' ends none.
     std::size_t groups = 0;
-    // Whether the code is a "${"'s, where any '}' closes a bracket.
-    bool parameter = false;
     // The reserved "{" open in this code, which a reserved "}" may close.
     std::size_t braces = 0;
+    // Whether the code is a "${"'s, where any '}' closes a bracket.
+    bool parameter = false;
     std::uint8_t length = 0;
     std::array<char, 5> word{};
+
+    friend bool operator==(const mode &, const mode &) = default;
 };
 
 struct entry {
@@ -203,6 +205,108 @@ template <typename T> class growing_array {
     T *heap_ = nullptr;
     std::size_t capacity_ = ROOM;
     std::size_t count_ = 0;
+};
+
+// The lexer's stack. The code of a "$(", a "${", quotes or backquotes gives
+// back the whole mode it saved, and so does a bracket that saved counts
+// other than 0; every other bracket gives back only its case, its
+// arithmetic and counts of 0, and a case only its case. Those few bits
+// stay in the entry's cell, two bytes, so that a file of nested brackets
+// costs two bytes a bracket; the whole modes are kept beside, a mode saved
+// again and again in a row once, as nested "$(" save it.
+class entry_stack {
+  public:
+    // False, with the stack as it was, when there is no memory to grow it.
+    [[nodiscard]] bool push(entry_kind kind, const mode &saved)
+    {
+        const bool whole = kind == entry_kind::substitution || kind == entry_kind::parameter ||
+                           kind == entry_kind::double_quote || kind == entry_kind::backquote ||
+                           (kind != entry_kind::case_command && (saved.groups != 0 || saved.braces != 0));
+        const auto bits = static_cast<std::uint8_t>(static_cast<unsigned>(saved.case_state) |
+                                                    (saved.arithmetic ? ARITHMETIC : 0U) | (whole ? WHOLE : 0U));
+        if (!cells_.push({kind, bits})) {
+            return false;
+        }
+        if (whole && !modes_.empty() && modes_.back().saved == saved && modes_.back().times < UINT32_MAX) {
+            ++modes_.back().times;
+        } else if (whole && !modes_.push({saved, 1})) {
+            cells_.pop();
+            return false;
+        }
+        return true;
+    }
+    [[nodiscard]] bool empty() const
+    {
+        return cells_.empty();
+    }
+    [[nodiscard]] std::size_t size() const
+    {
+        return cells_.size();
+    }
+    entry_kind kind(std::size_t i)
+    {
+        return cells_[i].kind;
+    }
+    entry_kind back_kind()
+    {
+        return cells_.back().kind;
+    }
+    // The case the entry at i saved.
+    in_case case_state(std::size_t i)
+    {
+        return static_cast<in_case>(cells_[i].bits & CASE_BITS);
+    }
+    // The top entry, taken off, with what it saved: for a bracket that kept
+    // no whole mode, a mode of its case, its arithmetic and counts of 0.
+    entry pop()
+    {
+        const cell top = cells_.pop();
+        entry e{top.kind, mode{}};
+        if ((top.bits & WHOLE) != 0) {
+            e.saved = modes_.back().saved;
+            if (--modes_.back().times == 0) {
+                modes_.pop();
+            }
+        } else {
+            e.saved.case_state = static_cast<in_case>(top.bits & CASE_BITS);
+            e.saved.arithmetic = (top.bits & ARITHMETIC) != 0;
+        }
+        return e;
+    }
+    // Takes out the entry at i, a case's, from under the ones above it.
+    void erase_case(std::size_t i)
+    {
+        for (std::size_t j = i + 1; j < cells_.size(); ++j) {
+            cells_[j - 1] = cells_[j];
+        }
+        cells_.shrink_to(cells_.size() - 1);
+    }
+    // Back to the first count entries.
+    void shrink_to(std::size_t count)
+    {
+        while (cells_.size() > count) {
+            pop();
+        }
+    }
+
+  private:
+    struct cell {
+        entry_kind kind;
+        std::uint8_t bits;
+    };
+    static constexpr unsigned CASE_BITS = 0x7U;
+    static constexpr unsigned ARITHMETIC = 0x8U;
+    static constexpr unsigned WHOLE = 0x10U;
+    static_assert(static_cast<unsigned>(in_case::commands) <= CASE_BITS);
+
+    struct repeated_mode {
+        mode saved;
+        std::uint32_t times;
+    };
+    static_assert(sizeof(repeated_mode) <= 40, "a saved mode is kept per entry of code");
+
+    growing_array<cell> cells_;
+    growing_array<repeated_mode> modes_;
 };
 
 constexpr bool is_blank(int c)
@@ -436,7 +540,7 @@ struct shell_lexer {
         case EOF:
             return EOF;
         case '"':
-            if (!stack_.empty() && stack_.back().kind == entry_kind::double_quote) {
+            if (!stack_.empty() && stack_.back_kind() == entry_kind::double_quote) {
                 mode_ = stack_.pop().saved;
             } else {
                 mode_ = mode{};
@@ -504,7 +608,7 @@ struct shell_lexer {
     // to its next value.
     bool push(entry_kind kind)
     {
-        if (!stack_.push({kind, mode_})) {
+        if (!stack_.push(kind, mode_)) {
             out_of_memory_ = true;
             return false;
         }
@@ -621,7 +725,7 @@ struct shell_lexer {
     // a bracket opened in its header hides it.
     void drop_case()
     {
-        if (!stack_.empty() && stack_.back().kind == entry_kind::case_command) {
+        if (!stack_.empty() && stack_.back_kind() == entry_kind::case_command) {
             mode_.case_state = stack_.pop().saved.case_state;
         } else {
             mode_.case_state = in_case::none;
@@ -640,18 +744,15 @@ struct shell_lexer {
     void end_case()
     {
         std::size_t at = stack_.size();
-        while (at > 0 && shell_detail::is_bracket(stack_[at - 1].kind)) {
+        while (at > 0 && shell_detail::is_bracket(stack_.kind(at - 1))) {
             --at;
         }
-        if (at == 0 || stack_[at - 1].kind != entry_kind::case_command) {
+        if (at == 0 || stack_.kind(at - 1) != entry_kind::case_command) {
             mode_.case_state = in_case::none;
             return;
         }
-        mode_.case_state = stack_[at - 1].saved.case_state;
-        for (std::size_t i = at; i < stack_.size(); ++i) {
-            stack_[i - 1] = stack_[i];
-        }
-        stack_.shrink_to(stack_.size() - 1);
+        mode_.case_state = stack_.case_state(at - 1);
+        stack_.erase_case(at - 1);
     }
 
     // The kind of the open bracket a closing one meets, past the cases
@@ -659,10 +760,10 @@ struct shell_lexer {
     entry_kind top_bracket()
     {
         std::size_t at = stack_.size();
-        while (at > 0 && stack_[at - 1].kind == entry_kind::case_command) {
+        while (at > 0 && stack_.kind(at - 1) == entry_kind::case_command) {
             --at;
         }
-        return at > 0 && shell_detail::is_bracket(stack_[at - 1].kind) ? stack_[at - 1].kind : entry_kind::none;
+        return at > 0 && shell_detail::is_bracket(stack_.kind(at - 1)) ? stack_.kind(at - 1) : entry_kind::none;
     }
 
     // A closing bracket pops the open one, as the scan does, with the cases
@@ -671,10 +772,10 @@ struct shell_lexer {
     // own byte.
     entry_kind close_bracket()
     {
-        while (!stack_.empty() && stack_.back().kind == entry_kind::case_command) {
+        while (!stack_.empty() && stack_.back_kind() == entry_kind::case_command) {
             mode_.case_state = stack_.pop().saved.case_state;
         }
-        if (stack_.empty() || !shell_detail::is_bracket(stack_.back().kind)) {
+        if (stack_.empty() || !shell_detail::is_bracket(stack_.back_kind())) {
             return entry_kind::none;
         }
         const shell_detail::entry e = stack_.pop();
@@ -850,15 +951,15 @@ struct shell_lexer {
     void end_backquote()
     {
         std::size_t at = stack_.size();
-        while (at > 0 && stack_[at - 1].kind != entry_kind::backquote) {
+        while (at > 0 && stack_.kind(at - 1) != entry_kind::backquote) {
             --at;
         }
         bq_active_ = false;
         if (at == 0) {
             return;
         }
-        mode_ = stack_[at - 1].saved;
-        stack_.shrink_to(at - 1);
+        stack_.shrink_to(at);
+        mode_ = stack_.pop().saved;
     }
 
     // After a '<' in code: a here-document's "<<" and its delimiter, kept
@@ -1003,7 +1104,7 @@ struct shell_lexer {
     }
 
     mode mode_{};
-    shell_detail::growing_array<shell_detail::entry> stack_;
+    shell_detail::entry_stack stack_;
     shell_detail::growing_array<shell_detail::here_document> pending_;
     // The delimiters of the pending here-documents, one after the other.
     shell_detail::growing_array<char> delimiters_;
