@@ -168,18 +168,14 @@ value_step take_value(int c, Kinds &open, Places &places, const Lexer &lexer,
     return P.only_brackets ? value_step::fault : value_step::go_on;
 }
 
-// The scan, its plain bytes searched with the vectors V.
-template <const program &P, typename Lexer, typename V, typename Kinds>
-scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
+// What the records of a scan are told of its language before it starts;
+// the nestings of conditionals, for a language with directives, else null.
+// Only the linter, which keeps its kinds in a kind_array and counts places,
+// reads languages with directives.
+template <const program &P, typename Lexer, typename Places, typename Kinds>
+conditional_nestings *prepare([[maybe_unused]] Places &places, [[maybe_unused]] Kinds &open)
 {
-    int fault = 0;
-    using places_type =
-        std::conditional_t<P.guesses_fix, hinted_places, std::conditional_t<P.reports_place, byte_places, no_places>>;
-    cursor<places_type, V, typename Lexer::specials, recent_bytes_of<Lexer>(), looks_back<Lexer>()> reader(in);
-    auto &places = reader.places();
-    // Only the linter, which keeps its kinds in a kind_array and counts
-    // places, reads languages with directives.
-    [[maybe_unused]] conditional_nestings *nestings = nullptr;
+    conditional_nestings *nestings = nullptr;
     if constexpr (has_directives<Lexer>()) {
         nestings = &nestings_kept();
         nestings->clear();
@@ -194,6 +190,19 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
     if constexpr (P.guesses_fix) {
         places.kinds = &open;
     }
+    return nestings;
+}
+
+// The scan, its plain bytes searched with the vectors V.
+template <const program &P, typename Lexer, typename V, typename Kinds>
+scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
+{
+    int fault = 0;
+    using places_type =
+        std::conditional_t<P.guesses_fix, hinted_places, std::conditional_t<P.reports_place, byte_places, no_places>>;
+    cursor<places_type, V, typename Lexer::specials, recent_bytes_of<Lexer>(), looks_back<Lexer>()> reader(in);
+    auto &places = reader.places();
+    [[maybe_unused]] conditional_nestings *const nestings = prepare<P, Lexer>(places, open);
     const auto result = [&places](scan_status status, int error_number) {
         const scan_result done{status, error_number, nullptr, places.report()};
         places.release();

@@ -245,6 +245,7 @@ struct byte_places {
     {
         return open[i];
     }
+    // NOLINTNEXTLINE(readability-make-member-function-const): it changes the places, behind a pointer.
     void put_open(std::size_t i, place at)
     {
         open[i] = at;

@@ -381,8 +381,7 @@ TEST(Heap, WithNoMemoryForTheGuessTheFaultIsStillReported)
                              "    2,\n"
                              "\n"
                              "z = 3\n"};
-    const language &python = *std::find_if(languages.begin(), languages.end(),
-                                           [](const language &l) { return std::string_view(l.name) == "python"; });
+    const language &python = language_named("python");
     const std::string place = "<stdin>:4:6: '(' is never closed\n";
     long verdicts_despite_failure = 0;
     for (long n = 1; n < 1'000; ++n) {
@@ -436,7 +435,7 @@ TEST(Heap, TheLinterHoldsAFewBytesPerOpenBracket)
 {
     constexpr long long n = 100'000;
     // What the scan holds whatever the text: the lexers' few fixed blocks.
-    constexpr long long fixed = 64 * 1024;
+    constexpr long long fixed = 64LL * 1024;
     const long long text_most = most_held_by(languages[0], std::string(n, '('), true);
     for (const language &lang : languages) {
         SCOPED_TRACE(lang.name);
@@ -465,8 +464,7 @@ TEST(Heap, WhicheverAllocationOfTheGuessFailsTheFileKeepsItsVerdict)
     // Brackets open past their line, for records to grow several times, and
     // a '(' closed left of its own line inside a '{' left open.
     std::string text = std::string(3000, '(') + "\n{\n  (\n)\n";
-    const language &c = *std::find_if(languages.begin(), languages.end(),
-                                      [](const language &l) { return std::string_view(l.name) == "c"; });
+    const language &c = language_named("c");
     const auto scan_failing = [&](long n) {
         std::FILE *in = fmemopen(text.data(), text.size(), "r");
         EXPECT_NE(in, nullptr);
