@@ -128,7 +128,7 @@ template <lisp_dialect D, ref_lisp_dialect R> constexpr language_under_test lisp
 }
 
 // A language a line; a dialect of a language is a line of its own.
-constexpr language_under_test languages[] = {
+constexpr language_under_test languages_under_test[] = {
     {"python", lint_scan_as<python_lexer>, nesting_of<python_brackets_as_linter>, never},
     {"js", lint_scan_as<js_lexer>, nesting_of<js_brackets>, beyond_js_look_back},
     c_family<c_dialect::c>("c"),
@@ -219,14 +219,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // so that a run spends its time on it alone.
     static const language_under_test *const only = [] {
         const char *name = std::getenv("PARENCHECK_FUZZ_LANGUAGE");
-        for (const language_under_test &l : languages) {
+        for (const language_under_test &l : languages_under_test) {
             if (name != nullptr && std::string_view(name) == l.name) {
                 return &l;
             }
         }
         return static_cast<const language_under_test *>(nullptr);
     }();
-    const language_under_test &language = only != nullptr ? *only : languages[data[0] % std::size(languages)];
+    const language_under_test &language =
+        only != nullptr ? *only : languages_under_test[data[0] % std::size(languages_under_test)];
     const std::string_view text(reinterpret_cast<const char *>(data) + 1, size - 1);
     if (language.beyond(text)) {
         return 0;
