@@ -156,12 +156,13 @@ class cursor {
     passed_bytes passed()
     {
         static_assert(LooksBack);
-        const char *const end = buffered(in_).begin - (from_ == nullptr ? 0 : 1);
-        if (kept_length_ == 0 && !kept_cut_) {
-            // Nothing was refilled on the way: all of it is in the buffer.
-            return {from_, from_ == nullptr ? from_ : end, false};
-        }
-        if (from_ != nullptr) {
+        const char *const here = buffered(in_).begin;
+        if (from_ != nullptr && here != nullptr) {
+            const char *const end = here - 1;
+            if (kept_length_ == 0 && !kept_cut_) {
+                // Nothing was refilled on the way: all of it is in the buffer.
+                return {from_, end, false};
+            }
             keep(from_, end);
             from_ = end;
         }
@@ -520,7 +521,7 @@ class cursor {
     void keep(const char *begin, const char *end)
     {
         using cursor_detail::is_ascii_blank;
-        if (begin == nullptr || begin == end) {
+        if (begin == nullptr || end == nullptr || begin == end) {
             return;
         }
         // Where the last LOOK_BACK bytes that are not blanks begin.

@@ -306,62 +306,112 @@ TEST(CLexer, ComesBackToTheNestingsOfConditionals)
 // ended, or a bracket is of the wrong family. Every way a branch can close
 // what its #if had open, write over it and leave a nesting for #endif to
 // choose comes up, deep in long texts.
-std::string nested_conditionals(std::mt19937 &random)
-{
+class nested_conditionals_writer {
+  public:
+    explicit nested_conditionals_writer(std::mt19937 &random) : random_(random)
+    {
+    }
+
+    std::string write()
+    {
+        const int steps = std::uniform_int_distribution<int>(0, 1000)(random_);
+        for (int step = 0; step < steps; ++step) {
+            const int r = roll_(random_);
+            // A step that cannot be taken where the text stands writes a newline.
+            if (r < 560) {
+                text_ += bracket(r) ? "" : "\n";
+            } else if (r < 563) {
+                text_ += closing[family_(random_)];
+            } else if (r < 863) {
+                text_ += directive(r) ? "" : "\n";
+            } else if (r < 883) {
+                text_ += r < 873 ? "\n#define X [ (\n" : "\n#define Y }\n";
+            } else {
+                text_ += r < 950 ? "\n" : " ";
+            }
+        }
+        return text_;
+    }
+
+  private:
     struct conditional {
         std::string at_if;
         std::optional<std::string> deepest;
         bool skipping; // the first branch of #if 0, whose brackets do not count
     };
-    std::uniform_int_distribution<int> roll(0, 999);
-    std::uniform_int_distribution<std::size_t> family(0, 2);
     static constexpr std::string_view opening = "([{";
     static constexpr std::string_view closing = ")]}";
-    std::string text;
-    std::string open;
-    std::vector<conditional> conditionals;
-    const auto branch_left = [&] {
-        conditional &c = conditionals.back();
-        if (!c.deepest || open.size() > c.deepest->size()) {
-            c.deepest = open;
-        }
-    };
-    const int steps = std::uniform_int_distribution<int>(0, 1000)(random);
-    for (int step = 0; step < steps; ++step) {
-        const bool counts = conditionals.empty() || !conditionals.back().skipping;
-        const int r = roll(random);
+
+    bool counts() const
+    {
+        return conditionals_.empty() || !conditionals_.back().skipping;
+    }
+
+    bool bracket(int r)
+    {
         if (r < 280) {
-            const std::size_t f = family(random);
-            text += opening[f];
-            open += counts ? std::string(1, opening[f]) : "";
-        } else if (r < 560 && !open.empty()) {
-            text += closing[opening.find(open.back())];
-            open.resize(open.size() - (counts ? 1 : 0));
-        } else if (r >= 560 && r < 563) {
-            text += closing[family(random)];
-        } else if (r >= 563 && r < 663 && counts) {
-            const bool zero = r >= 643;
-            text += zero ? "\n#if 0\n" : "\n#if A\n";
-            conditionals.push_back({open, std::nullopt, zero});
-        } else if (r >= 663 && r < 763 && !conditionals.empty()) {
-            text += r < 713 ? "\n#else\n" : "\n#elif B\n";
-            branch_left();
-            conditionals.back().skipping = false;
-            if (roll(random) < 950) {
-                open = conditionals.back().at_if;
+            const std::size_t f = family_(random_);
+            text_ += opening[f];
+            open_ += counts() ? std::string(1, opening[f]) : "";
+            return true;
+        }
+        if (open_.empty()) {
+            return false;
+        }
+        text_ += closing[opening.find(open_.back())];
+        open_.resize(open_.size() - (counts() ? 1 : 0));
+        return true;
+    }
+
+    bool directive(int r)
+    {
+        if (r < 663) {
+            if (!counts()) {
+                return false;
             }
-        } else if (r >= 763 && r < 863 && !conditionals.empty()) {
-            text += "\n#endif\n";
+            const bool zero = r >= 643;
+            text_ += zero ? "\n#if 0\n" : "\n#if A\n";
+            conditionals_.push_back({open_, std::nullopt, zero});
+            return true;
+        }
+        if (conditionals_.empty()) {
+            return false;
+        }
+        if (r < 763) {
+            text_ += r < 713 ? "\n#else\n" : "\n#elif B\n";
             branch_left();
-            open = *conditionals.back().deepest;
-            conditionals.pop_back();
-        } else if (r >= 863 && r < 883) {
-            text += r < 873 ? "\n#define X [ (\n" : "\n#define Y }\n";
+            conditionals_.back().skipping = false;
+            if (roll_(random_) < 950) {
+                open_ = conditionals_.back().at_if;
+            }
         } else {
-            text += r < 950 ? "\n" : " ";
+            text_ += "\n#endif\n";
+            branch_left();
+            open_ = *conditionals_.back().deepest;
+            conditionals_.pop_back();
+        }
+        return true;
+    }
+
+    void branch_left()
+    {
+        conditional &c = conditionals_.back();
+        if (!c.deepest || open_.size() > c.deepest->size()) {
+            c.deepest = open_;
         }
     }
-    return text;
+
+    std::mt19937 &random_;
+    std::uniform_int_distribution<int> roll_{0, 999};
+    std::uniform_int_distribution<std::size_t> family_{0, 2};
+    std::string text_;
+    std::string open_;
+    std::vector<conditional> conditionals_;
+};
+
+std::string nested_conditionals(std::mt19937 &random)
+{
+    return nested_conditionals_writer(random).write();
 }
 
 TEST(CLexer, AgreesWithTheReferenceOnNestedConditionals)
