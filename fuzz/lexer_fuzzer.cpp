@@ -84,22 +84,6 @@ bool beyond_js_look_back(std::string_view text)
     return false;
 }
 
-// What the shell lexer does not promise: it reads back at most its
-// recent_bytes of code between two of its stops (lexers/shell.hpp) to tell
-// the words that begin and end a case.
-bool beyond_shell_look_back(std::string_view text)
-{
-    std::size_t run = 0;
-    for (const char c : text) {
-        if (bracket_kind(static_cast<unsigned char>(c)) != KIND_OTHER || shell_lexer::specials::holds(c) || c == '\n') {
-            run = 0;
-        } else if (++run >= shell_lexer::recent_bytes) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // What the Rust lexer does not promise: where a quote is followed by the
 // lead byte of a character of three or four bytes, and a bracket, or a byte
 // that may open a comment or a string, is among that character's next bytes
@@ -145,7 +129,7 @@ template <lisp_dialect D, ref_lisp_dialect R> constexpr language_under_test lisp
 }
 
 // A language a line; a dialect of a language is a line of its own.
-constexpr language_under_test languages[] = {
+constexpr language_under_test languages_under_test[] = {
     {"python", lint_scan_as<python_lexer>, nesting_of<python_brackets_as_linter>, never},
     {"js", lint_scan_as<js_lexer>, nesting_of<js_brackets>, beyond_js_look_back},
     c_family<c_dialect::c>("c"),
@@ -165,7 +149,7 @@ constexpr language_under_test languages[] = {
     c_family<c_dialect::jsonc>("jsonc"),
     {"rust", lint_scan_as<rust_lexer>, nesting_of<rust_brackets>, beyond_rust_characters},
     {"tex", lint_scan_as<tex_lexer>, nesting_of<tex_brackets>, never},
-    {"shell", lint_scan_as<shell_lexer>, nesting_of<shell_brackets>, beyond_shell_look_back},
+    {"shell", lint_scan_as<shell_lexer>, nesting_of<shell_brackets>, never},
     lisp_family<lisp_dialect::common_lisp, ref_lisp_dialect::common_lisp>("common-lisp"),
     lisp_family<lisp_dialect::scheme, ref_lisp_dialect::scheme>("scheme"),
     lisp_family<lisp_dialect::racket, ref_lisp_dialect::racket>("racket"),
@@ -241,14 +225,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // so that a run spends its time on it alone.
     static const language_under_test *const only = [] {
         const char *name = std::getenv("PARENCHECK_FUZZ_LANGUAGE");
-        for (const language_under_test &l : languages) {
+        for (const language_under_test &l : languages_under_test) {
             if (name != nullptr && std::string_view(name) == l.name) {
                 return &l;
             }
         }
         return static_cast<const language_under_test *>(nullptr);
     }();
-    const language_under_test &language = only != nullptr ? *only : languages[data[0] % std::size(languages)];
+    const language_under_test &language =
+        only != nullptr ? *only : languages_under_test[data[0] % std::size(languages_under_test)];
     const std::string_view text(reinterpret_cast<const char *>(data) + 1, size - 1);
     if (language.beyond(text)) {
         return 0;

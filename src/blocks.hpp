@@ -36,6 +36,10 @@ enum mark : unsigned {
     SPECIALS = 4U, // the bytes of the language's byte_set
 };
 
+// What a search that stays within a lexer's look-back returns where it
+// stops at no mark (cursor.hpp): none of the bytes, and not EOF.
+inline constexpr int NOTHING_MARKED = -3;
+
 // One bit per byte of a block, the first byte lowest.
 struct block_masks {
     std::uint64_t brackets;

@@ -116,8 +116,9 @@ inline conditional_nestings &nestings_kept()
     return nestings;
 }
 
-// Whether a lexer that keeps brackets of its own found no memory for the
-// opening bracket it returned last.
+// Whether a lexer that keeps something of its own (brackets, quotes, a
+// here-document's delimiter) has found no memory for it, at any time so far:
+// from then on its reading, and so any verdict, is unknown.
 template <typename Lexer> bool lexer_ran_out_of_memory(const Lexer &lexer)
 {
     if constexpr (requires { lexer.out_of_memory(); }) {
@@ -163,11 +164,16 @@ enum class value_step {
 };
 
 // One value the scan reads: an opening bracket is pushed, a closing one
-// pops, and the preprocessor's part takes what is its own.
+// pops, and the preprocessor's part takes what is its own. A lexer that ran
+// out of memory before returning it may have read the text wrongly since,
+// whatever the value.
 template <const program &P, typename Lexer, typename Kinds, typename Places>
 value_step take_value(int c, Kinds &open, Places &places, const Lexer &lexer,
                       [[maybe_unused]] conditional_nestings *nestings)
 {
+    if (lexer_ran_out_of_memory(lexer)) {
+        return value_step::out_of_memory;
+    }
     if constexpr (has_directives<Lexer>()) {
         const preprocessor_step step = for_preprocessor(c, *nestings, open, places);
         if (step != preprocessor_step::not_its) {
@@ -176,7 +182,12 @@ value_step take_value(int c, Kinds &open, Places &places, const Lexer &lexer,
     }
     const auto byte = static_cast<unsigned char>(c);
     if (is_opening(byte) != 0) {
-        if (!open.push(bracket_kind(byte)) || !places.opened(byte) || lexer_ran_out_of_memory(lexer)) {
+        if constexpr (has_directives<Lexer>()) {
+            if (!nestings->before_opening(open, places)) {
+                return value_step::out_of_memory;
+            }
+        }
+        if (!open.push(bracket_kind(byte)) || !places.opened(byte)) {
             return value_step::out_of_memory;
         }
         return value_step::go_on;
@@ -187,18 +198,14 @@ value_step take_value(int c, Kinds &open, Places &places, const Lexer &lexer,
     return P.only_brackets ? value_step::fault : value_step::go_on;
 }
 
-// The scan, its plain bytes searched with the vectors V.
-template <const program &P, typename Lexer, typename V, typename Kinds>
-scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
+// What the records of a scan are told of its language before it starts;
+// the nestings of conditionals, for a language with directives, else null.
+// Only the linter, which keeps its kinds in a kind_array and counts places,
+// reads languages with directives.
+template <const program &P, typename Lexer, typename Places, typename Kinds>
+conditional_nestings *prepare([[maybe_unused]] Places &places, [[maybe_unused]] Kinds &open)
 {
-    int fault = 0;
-    using places_type =
-        std::conditional_t<P.guesses_fix, hinted_places, std::conditional_t<P.reports_place, byte_places, no_places>>;
-    cursor<places_type, V, typename Lexer::specials, recent_bytes_of<Lexer>(), looks_back<Lexer>()> reader(in);
-    auto &places = reader.places();
-    // Only the linter, which keeps its kinds in a kind_array and counts
-    // places, reads languages with directives.
-    [[maybe_unused]] conditional_nestings *nestings = nullptr;
+    conditional_nestings *nestings = nullptr;
     if constexpr (has_directives<Lexer>()) {
         nestings = &nestings_kept();
         nestings->clear();
@@ -210,6 +217,22 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
     if constexpr (P.guesses_fix && requires { Lexer::colon_opens_block; }) {
         places.guess.set_colon_opens_block();
     }
+    if constexpr (P.guesses_fix) {
+        places.kinds = &open;
+    }
+    return nestings;
+}
+
+// The scan, its plain bytes searched with the vectors V.
+template <const program &P, typename Lexer, typename V, typename Kinds>
+scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
+{
+    int fault = 0;
+    using places_type =
+        std::conditional_t<P.guesses_fix, hinted_places, std::conditional_t<P.reports_place, byte_places, no_places>>;
+    cursor<places_type, V, typename Lexer::specials, recent_bytes_of<Lexer>(), looks_back<Lexer>()> reader(in);
+    auto &places = reader.places();
+    [[maybe_unused]] conditional_nestings *const nestings = prepare<P, Lexer>(places, open);
     const auto result = [&places](scan_status status, int error_number) {
         const scan_result done{status, error_number, nullptr, places.report()};
         places.release();
@@ -242,6 +265,10 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
         // Every byte but a bracket is a fault to the strict program, so it
         // has no run of them to pass over.
         c = P.only_brackets ? reader.next_value() : lexer.next_bracket(reader);
+    }
+    // The lexer may have run out of memory after the last value it returned.
+    if (lexer_ran_out_of_memory(lexer)) {
+        return result(scan_status::out_of_memory, ENOMEM);
     }
     // The stream reports a failed read as its end. Unless a fault has already
     // settled the verdict, the unread rest could change it, so there is none.

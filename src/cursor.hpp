@@ -19,6 +19,11 @@
 // blanks pushes the last word out of reach. Where every byte comes from a
 // call, every byte passed goes to that array. Only a cursor made for such
 // a lexer keeps anything: for the others, the look-back is compiled out.
+//
+// A lexer that must read every byte passed over (the shell's words) asks
+// next_marked_in_reach instead: the search also stops before the bytes it
+// passed would leave the reach of recent(), and returns NOTHING_MARKED, so
+// that a run of plain bytes is read in pieces as long as it is.
 #ifndef PARENCHECK_CURSOR_HPP
 #define PARENCHECK_CURSOR_HPP
 
@@ -133,40 +138,15 @@ class cursor {
     // before it are taken and ignored.
     int next_marked(unsigned marks)
     {
-        start_look_back();
-        const unsigned search = marks | (TRACKS_LINES ? NEWLINES : 0U);
-        for (;;) {
-            if (const std::uint64_t ahead = ahead_.marked(search); ahead != 0) {
-                const int c = take_ahead(static_cast<unsigned>(__builtin_ctzll(ahead)));
-                if (!is_line_stop(c, marks)) {
-                    return c;
-                }
-                continue;
-            }
-            if (block_ != nullptr) {
-                leave_block();
-            }
-            if (search_buffer(search)) {
-                continue;
-            }
-            // A refill, or the next byte where the buffer cannot be seen.
-            if constexpr (LooksBack) {
-                keep(from_, buffered(in_).begin);
-                from_ = nullptr;
-            }
-            const int c = take();
-            if constexpr (LooksBack && PARENCHECK_PEEKS_INTO_STREAM) {
-                // The byte taken is the first of the new fill.
-                from_ = c == EOF ? nullptr : buffered(in_).begin - 1;
-            }
-            if (c == EOF || is_marked(c, marks)) {
-                return c;
-            }
-            if constexpr (LooksBack && !PARENCHECK_PEEKS_INTO_STREAM) {
-                const char byte = static_cast<char>(c);
-                keep(&byte, &byte + 1);
-            }
-        }
+        return search<false>(marks);
+    }
+
+    // The same, or NOTHING_MARKED: the bytes passed over and the one
+    // returned are never more than the Recent that recent() gives back.
+    int next_marked_in_reach(unsigned marks)
+    {
+        static_assert(Recent > BLOCK, "a block's rest is passed at once");
+        return search<true>(marks);
     }
 
     // The bytes the last next_marked passed over before the byte it
@@ -176,12 +156,13 @@ class cursor {
     passed_bytes passed()
     {
         static_assert(LooksBack);
-        const char *const end = buffered(in_).begin - (from_ == nullptr ? 0 : 1);
-        if (kept_length_ == 0 && !kept_cut_) {
-            // Nothing was refilled on the way: all of it is in the buffer.
-            return {from_, from_ == nullptr ? from_ : end, false};
-        }
-        if (from_ != nullptr) {
+        const char *const here = buffered(in_).begin;
+        if (from_ != nullptr && here != nullptr) {
+            const char *const end = here - 1;
+            if (kept_length_ == 0 && !kept_cut_) {
+                // Nothing was refilled on the way: all of it is in the buffer.
+                return {from_, end, false};
+            }
             keep(from_, end);
             from_ = end;
         }
@@ -252,25 +233,86 @@ class cursor {
   private:
     static constexpr bool TRACKS_LINES = cursor_detail::tracks_lines<Places>();
 
-    // Searches the bytes buffered for a block that holds a byte of the
-    // marks: true when one is found, and the search stands in it; else the
-    // stream is past the whole buffer, whose newlines are told.
-    bool search_buffer(unsigned marks)
+    // next_marked, and with InReach next_marked_in_reach.
+    template <bool InReach> int search(unsigned marks)
+    {
+        start_look_back();
+        const unsigned search = marks | (TRACKS_LINES ? NEWLINES : 0U);
+        // With InReach, the offset past which the search takes at most one
+        // byte: a block it stands in ends before it, as it was found within
+        // it or is the rest of one.
+        [[maybe_unused]] const std::uint64_t reach = offset_ + Recent - 1;
+        for (;;) {
+            if (const std::uint64_t ahead = ahead_.marked(search); ahead != 0) {
+                const int c = take_ahead(static_cast<unsigned>(__builtin_ctzll(ahead)));
+                if (!is_line_stop(c, marks)) {
+                    return c;
+                }
+                continue;
+            }
+            if (block_ != nullptr) {
+                leave_block();
+            }
+            switch (search_buffer<InReach>(search, reach)) {
+            case searched::found:
+                continue;
+            case searched::out_of_reach:
+                return NOTHING_MARKED;
+            case searched::passed:
+                break;
+            }
+            // A refill, or the next byte where the buffer cannot be seen.
+            if constexpr (LooksBack) {
+                keep(from_, buffered(in_).begin);
+                from_ = nullptr;
+            }
+            const int c = take();
+            if constexpr (LooksBack && PARENCHECK_PEEKS_INTO_STREAM) {
+                // The byte taken is the first of the new fill.
+                from_ = c == EOF ? nullptr : buffered(in_).begin - 1;
+            }
+            if (c == EOF || is_marked(c, marks)) {
+                return c;
+            }
+            if constexpr (LooksBack && !PARENCHECK_PEEKS_INTO_STREAM) {
+                const char byte = static_cast<char>(c);
+                keep(&byte, &byte + 1);
+            }
+        }
+    }
+
+    enum class searched {
+        found,        // a block that holds a byte of the marks: the search stands in it
+        passed,       // none: the stream is past the bytes searched, their newlines told
+        out_of_reach, // with InReach: none searched, as the stream is at reach
+    };
+
+    // Searches the bytes buffered, with InReach only those before the
+    // offset reach, for a block that holds a byte of the marks.
+    template <bool InReach> searched search_buffer(unsigned marks, [[maybe_unused]] std::uint64_t reach)
     {
         const buffered_bytes bytes = buffered(in_);
-        // A stream that has read nothing yet has no buffer at all.
-        if (bytes.begin == nullptr || bytes.begin == bytes.end) {
-            return false;
+        const char *end = bytes.end;
+        if constexpr (InReach) {
+            if (offset_ >= reach) {
+                return searched::out_of_reach;
+            }
+            const auto left = static_cast<std::ptrdiff_t>(reach - offset_);
+            end = bytes.end - bytes.begin > left ? bytes.begin + left : bytes.end;
         }
-        const found_block found = search_blocks_with<V, Specials>(bytes.begin, bytes.end, bytes.begin, places_, marks);
-        if (found.block != bytes.end) {
+        // A stream that has read nothing yet has no buffer at all.
+        if (bytes.begin == nullptr || bytes.begin == end) {
+            return searched::passed;
+        }
+        const found_block found = search_blocks_with<V, Specials>(bytes.begin, end, bytes.begin, places_, marks);
+        if (found.block != end) {
             block_ = found.block;
             block_length_ = found.length;
             ahead_ = found.masks;
-            return true;
+            return searched::found;
         }
-        pass(bytes.end - bytes.begin);
-        return false;
+        pass(end - bytes.begin);
+        return searched::passed;
     }
 
     // A search begins: what it passes over is kept from here on.
@@ -479,7 +521,7 @@ class cursor {
     void keep(const char *begin, const char *end)
     {
         using cursor_detail::is_ascii_blank;
-        if (begin == nullptr || begin == end) {
+        if (begin == nullptr || end == nullptr || begin == end) {
             return;
         }
         // Where the last LOOK_BACK bytes that are not blanks begin.

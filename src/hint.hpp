@@ -14,11 +14,13 @@
 //
 // It is made in the scan's single pass, from what the cursor tells of each
 // line as it begins (cursor.hpp) and of each bracket; it keeps a record per
-// open bracket and per level of indentation, never per line.
+// bracket still open past the end of its line and per level of indentation,
+// never per line.
 #ifndef PARENCHECK_HINT_HPP
 #define PARENCHECK_HINT_HPP
 
 #include "brackets.hpp"
+#include "open_kinds.hpp"
 #include "places.hpp"
 #include "stream_buffer.hpp"
 
@@ -26,6 +28,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 // The blanks of indentation and of line ends. A tab reaches the next
 // multiple of 8 columns, as terminals and most editors show it.
@@ -90,29 +94,172 @@ namespace hint_detail {
 
 inline constexpr std::uint32_t NO_BODY = UINT32_MAX;
 
-// What the guess keeps of an open bracket.
+// Slots of T, each held by one record until the record is made again or
+// for another bracket; the free ones are chained through their first bytes.
+inline constexpr std::uint32_t NO_SLOT = UINT32_MAX;
+
+template <typename T> class slot_pool {
+  public:
+    slot_pool() = default;
+    slot_pool(const slot_pool &) = delete;
+    slot_pool &operator=(const slot_pool &) = delete;
+    slot_pool(slot_pool &&) = delete;
+    slot_pool &operator=(slot_pool &&) = delete;
+    ~slot_pool()
+    {
+        std::free(items_);
+    }
+
+    // A slot now held, below limit; NO_SLOT when there is no memory for one or
+    // limit are held already.
+    [[nodiscard]] std::uint32_t take(std::uint32_t limit)
+    {
+        const std::uint32_t slot = free_;
+        if (slot != NO_SLOT) {
+            std::memcpy(&free_, static_cast<const void *>(&items_[slot]), sizeof free_);
+            return slot;
+        }
+        if (count_ == limit || (count_ == capacity_ && !grow())) {
+            return NO_SLOT;
+        }
+        return count_++;
+    }
+    void give_back(std::uint32_t slot)
+    {
+        std::memcpy(static_cast<void *>(&items_[slot]), &free_, sizeof free_);
+        free_ = slot;
+    }
+    T &operator[](std::uint32_t slot)
+    {
+        return items_[slot];
+    }
+    const T &operator[](std::uint32_t slot) const
+    {
+        return items_[slot];
+    }
+
+  private:
+    static_assert(sizeof(T) >= sizeof(std::uint32_t) && std::is_trivially_copyable_v<T>);
+
+    bool grow()
+    {
+        const std::uint32_t capacity = capacity_ == 0 ? 16 : capacity_ > NO_SLOT / 2 ? NO_SLOT : capacity_ * 2;
+        void *grown = std::realloc(items_, std::size_t{capacity} * sizeof(T));
+        if (grown == nullptr) {
+            return false;
+        }
+        items_ = static_cast<T *>(grown);
+        capacity_ = capacity;
+        return true;
+    }
+
+    T *items_ = nullptr;
+    std::uint32_t count_ = 0;
+    std::uint32_t capacity_ = 0;
+    std::uint32_t free_ = NO_SLOT;
+};
+
+// A line or a column as a record keeps it: the number itself below 2^31,
+// and from there on, which only a file past 2 GiB reaches, the top bit set
+// and the number of the slot that holds it. A record is kept per open
+// bracket, and one of 32-bit numbers is half the size.
+inline constexpr std::uint32_t WIDE = 0x80000000U;
+
+struct short_place {
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+};
+
+class wide_numbers {
+  public:
+    // The field holds value from now on, and no longer what it held. False,
+    // with the field empty, when there is no memory for a slot.
+    [[nodiscard]] bool put(std::uint32_t &field, std::uint64_t value)
+    {
+        release(field);
+        if (value < WIDE) {
+            field = static_cast<std::uint32_t>(value);
+            return true;
+        }
+        const std::uint32_t slot = slots_.take(WIDE);
+        if (slot == NO_SLOT) {
+            return false;
+        }
+        slots_[slot] = value;
+        field = WIDE | slot;
+        return true;
+    }
+
+    [[nodiscard]] std::uint64_t get(std::uint32_t field) const
+    {
+        return field < WIDE ? field : slots_[field & ~WIDE];
+    }
+
+    // The field is empty, and its slot, if it had one, free.
+    void release(std::uint32_t &field)
+    {
+        if (field >= WIDE) {
+            slots_.give_back(field & ~WIDE);
+        }
+        field = 0;
+    }
+
+  private:
+    slot_pool<std::uint64_t> slots_;
+};
+
+// What the brackets closed inside an open one told of it: seldom anything,
+// and so kept apart from its record, in a slot of its own when there is.
+struct from_inside {
+    // A bracket inside it, closed left of its own line: with no body, it
+    // was probably extra (late_at is its place); with one that came back
+    // to its indentation, its closing bracket is missing there.
+    short_place late_at;
+    short_place suspect; // a closing bracket inside it probably extra
+    unsigned char late_bracket;
+    unsigned char suspect_bracket;
+};
+
+// What the guess keeps of a bracket still open at the end of the line it
+// opened on: where it stands is the places' to keep, and which bracket it
+// is the scan's kinds'.
 struct open_facts {
-    place at{};             // where it opened: tells a record still valid
-    bool ready = false;     // made at the end of its line (indentation_guess::opened)
-    std::uint32_t anchor{}; // the indentation of the statement it is in
-    std::uint32_t alt{};    // that of its own line, when it continues a statement
+    std::uint32_t line = 0;   // the line it opened on: tells the record still its own
+    std::uint32_t anchor = 0; // the indentation of the statement it is in
+    std::uint32_t alt = 0;    // that of its own line, when it continues a statement
     std::uint32_t body = NO_BODY;
-    unsigned char bracket{};
-    bool at_start = false; // it begins its line
-    bool ends = false;     // it ends its line
-    bool colon = false;    // its line ends with ':' (a block in Python)
-    bool seen_after = false;
-    bool has_dedent = false;
-    bool no_body = false;      // the first line after it came back at once
-    place dedent{};            // the first line back at the anchor or left of the body
-    bool clean_dedent = false; // that line came back to the anchor exactly
-    place body_end{};          // the end of the last line before that one
-    // A bracket inside it, with no body, closed left of its own line: it
-    // was probably extra.
-    fix_hint late{};
-    bool has_suspect = false; // a closing bracket inside it probably extra
-    place suspect{};
-    unsigned char suspect_bracket{};
+    short_place dedent{};      // the first line back at the anchor or left of the body
+    short_place body_end{};    // the end of the last line before that one
+    std::uint32_t inside = 0;  // 1 + the slot of its from_inside, or 0 for none
+    bool ready : 1 = false;    // made (indentation_guess::make_records), and not since overwritten
+    bool wide : 1 = false;     // a number of it is in a slot
+    bool at_start : 1 = false; // it begins its line
+    bool ends : 1 = false;     // it ends its line
+    bool colon : 1 = false;    // its line ends with ':' (a block in Python)
+    bool seen_after : 1 = false;
+    bool has_dedent : 1 = false;
+    bool no_body : 1 = false;      // the first line after it came back at once
+    bool clean_dedent : 1 = false; // the dedent came back to the anchor exactly
+    bool has_suspect : 1 = false;
+    bool has_late : 1 = false;
+    bool late_missing : 1 = false; // the late guess is a closing bracket missing, not one extra
+    bool late_after : 1 = false;   // missing at the end of a line, not before one
+};
+
+// Most open brackets have no other memory than their place and kind.
+static_assert(sizeof(open_facts) <= 40);
+
+// The brackets still open, innermost at depth - 1: their places, and from
+// the scan's kinds which bracket each is.
+struct open_brackets {
+    const place *at;
+    const kind_array *kinds;
+    std::size_t depth;
+
+    [[nodiscard]] unsigned char bracket(std::size_t i) const
+    {
+        return opening_bracket(kinds->kept(i));
+    }
 };
 
 // A level of indentation still current: the line that began it, the end of
@@ -160,12 +307,24 @@ class indentation_guess {
         colon_opens_block_ = true;
     }
 
+    // Whether a record or a wide number found no memory: the guess then
+    // knows nothing, does nothing more and gives no hint. It is the file's
+    // verdict that matters, not the guess: the fault is reported all the
+    // same.
+    [[nodiscard]] bool out_of_memory() const
+    {
+        return out_of_memory_;
+    }
+
     // A line begins: number is its line, offset its first byte's offset;
     // before tells how the line before it ended.
     [[gnu::noinline]] void line_begins(std::uint64_t number, std::uint64_t offset, line_head start, line_tail before,
-                                       const place *open, std::size_t depth)
+                                       const hint_detail::open_brackets &open)
     {
-        end_line(before, offset, open, depth);
+        if (out_of_memory_) {
+            return;
+        }
+        end_line(before, offset, open);
         line_ = number;
         line_offset_ = offset;
         start_ = start;
@@ -178,40 +337,38 @@ class indentation_guess {
             return;
         }
         track_levels();
-        track_bodies(open, depth);
+        track_bodies(open);
     }
 
-    // The bracket just taken opened: the places' record at depth - 1 is its
-    // place. False when there is no memory for its record. Most brackets
-    // close on the line they open, and the guess learns nothing of those:
-    // the record is made only for the ones still open at the line's end.
-    bool opened(unsigned char bracket, place at, std::size_t depth)
+    // The bracket just taken opened, at depth - 1: a record made there for
+    // another is no longer its. Most brackets close on the line they open,
+    // and the guess learns nothing of those: a record is made only for the
+    // ones still open at the line's end, and needs no memory until then.
+    void opened(std::size_t depth)
     {
-        if (depth > capacity_ && !reserve(depth)) {
-            return false;
+        const std::size_t index = depth - 1;
+        if (index < size_) {
+            forget(facts_[index]);
         }
-        hint_detail::open_facts &f = facts_[depth - 1];
-        f.at = at;
-        f.bracket = bracket;
-        f.ready = false;
-        unready_from_ = depth - 1 < unready_from_ ? depth - 1 : unready_from_;
-        return true;
+        unready_from_ = index < unready_from_ ? index : unready_from_;
     }
 
     // A closing bracket of the same family as the open one at depth - 1
     // closes it, on a line after the one it opened on.
-    [[gnu::noinline]] void closed(unsigned char bracket, std::uint64_t offset, place at, const place *open,
-                                  std::size_t depth)
+    [[gnu::noinline]] void closed(unsigned char bracket, std::uint64_t offset, place at,
+                                  const hint_detail::open_brackets &open)
     {
-        if (done_ || depth == 0) {
+        const std::size_t depth = open.depth;
+        if (done_ || out_of_memory_ || depth == 0) {
             return;
         }
         hint_detail::open_facts *top = valid(open, depth - 1);
         if (top == nullptr) {
             return;
         }
+        const place top_at = open.at[depth - 1];
         const bool at_start = checked_ && offset == first_offset();
-        const bool multi = top->at.line < line_;
+        const bool multi = top_at.line < line_;
         const side s = side_of(*top, at_start && multi, true);
         hint_detail::open_facts *parent = depth >= 2 ? valid(open, depth - 2) : nullptr;
         // A bracket closed left of its own line: with no body of deeper
@@ -220,11 +377,11 @@ class indentation_guess {
         // bracket is missing there. (Where the body came back elsewhere, as
         // in files that mix tabs and spaces, that guess is wrong more often
         // than right.)
-        if (parent != nullptr && parent->late.kind == hint_kind::none && s == side::left) {
+        if (parent != nullptr && !parent->has_late && s == side::left) {
             if (top->no_body) {
-                parent->late = {hint_kind::extra, top->bracket, top->at};
+                set_late(*parent, {hint_kind::extra, open.bracket(depth - 1), top_at});
             } else if (top->has_dedent && top->clean_dedent) {
-                parent->late = missing_closing(*top);
+                set_late(*parent, missing_closing(*top, open.bracket(depth - 1)));
             }
         }
         if (!multi) {
@@ -235,10 +392,14 @@ class indentation_guess {
 
     // The first fault, at a closing bracket: with nothing open (depth 0) or
     // meeting the open bracket at depth - 1 of another family.
-    [[gnu::noinline]] void closing_fault(unsigned char bracket, std::uint64_t offset, const place *open,
-                                         std::size_t depth)
+    [[gnu::noinline]] void closing_fault(unsigned char bracket, std::uint64_t offset,
+                                         const hint_detail::open_brackets &open)
     {
         done_ = true;
+        if (out_of_memory_) {
+            return;
+        }
+        const std::size_t depth = open.depth;
         const bool at_start = checked_ && offset == first_offset();
         const hint_detail::level *block = popped_block();
         // With nothing open, only a closing bracket taken for extra earlier
@@ -254,32 +415,38 @@ class indentation_guess {
         if (top == nullptr) {
             return;
         }
-        const bool multi = top->at.line < line_;
+        const bool multi = open.at[depth - 1].line < line_;
         const side s = side_of(*top, at_start && multi, false);
         if (s == side::right && top->has_suspect) {
-            hint_ = {hint_kind::extra, top->suspect_bracket, top->suspect};
+            const hint_detail::from_inside &inside = inside_[top->inside - 1];
+            hint_ = {hint_kind::extra, inside.suspect_bracket, place_of(inside.suspect)};
         } else if (s == side::right && block != nullptr) {
             hint_ = missing_opening(*block, bracket);
-        } else if (top->late.kind != hint_kind::none) {
-            hint_ = top->late;
-        } else if (multi && top->has_dedent && !top->no_body && (s == side::left || top->dedent.line < line_)) {
-            hint_ = missing_closing(*top);
+        } else if (top->has_late) {
+            hint_ = late_of(*top);
+        } else if (multi && top->has_dedent && !top->no_body &&
+                   (s == side::left || numbers_.get(top->dedent.line) < line_)) {
+            hint_ = missing_closing(*top, open.bracket(depth - 1));
         }
     }
 
     // The first fault: brackets left open at the end, the innermost at
     // depth - 1.
-    [[gnu::noinline]] void left_open(const place *open, std::size_t depth)
+    [[gnu::noinline]] void left_open(const hint_detail::open_brackets &open)
     {
         done_ = true;
+        if (out_of_memory_) {
+            return;
+        }
+        const std::size_t depth = open.depth;
         const hint_detail::open_facts *top = depth > 0 ? valid(open, depth - 1) : nullptr;
         if (top == nullptr) {
             return;
         }
-        if (top->late.kind != hint_kind::none) {
-            hint_ = top->late;
+        if (top->has_late) {
+            hint_ = late_of(*top);
         } else if (top->has_dedent && !top->no_body) {
-            hint_ = missing_closing(*top);
+            hint_ = missing_closing(*top, open.bracket(depth - 1));
         }
     }
 
@@ -291,6 +458,10 @@ class indentation_guess {
     // Ready for another file, with the room kept.
     void clear()
     {
+        for (std::size_t i = 0; i < size_; ++i) {
+            forget(facts_[i]);
+        }
+        size_ = 0;
         line_ = 1;
         line_offset_ = 0;
         start_ = {};
@@ -305,6 +476,7 @@ class indentation_guess {
         own_line_openings_ = end_line_openings_ = 0;
         root_has_suspect_ = false;
         done_ = false;
+        out_of_memory_ = false;
         hint_ = {};
     }
 
@@ -330,16 +502,95 @@ class indentation_guess {
         return levels_[levels_count_ - 1];
     }
 
+    [[nodiscard]] place place_of(hint_detail::short_place p) const
+    {
+        return {numbers_.get(p.line), numbers_.get(p.column)};
+    }
+
+    // A place into a field of the record f.
+    void put(hint_detail::open_facts &f, hint_detail::short_place &field, place value)
+    {
+        if (!numbers_.put(field.line, value.line) || !numbers_.put(field.column, value.column)) {
+            out_of_memory_ = true;
+        }
+        f.wide = f.wide || field.line >= hint_detail::WIDE || field.column >= hint_detail::WIDE;
+    }
+
+    // The record is no bracket's, and its slots are free.
+    void forget(hint_detail::open_facts &f)
+    {
+        if (f.wide) {
+            for (std::uint32_t *field :
+                 {&f.line, &f.dedent.line, &f.dedent.column, &f.body_end.line, &f.body_end.column}) {
+                numbers_.release(*field);
+            }
+            if (f.inside != 0) {
+                hint_detail::from_inside &inside = inside_[f.inside - 1];
+                for (std::uint32_t *field :
+                     {&inside.late_at.line, &inside.late_at.column, &inside.suspect.line, &inside.suspect.column}) {
+                    numbers_.release(*field);
+                }
+            }
+            f.wide = false;
+        }
+        if (f.inside != 0) {
+            inside_.give_back(f.inside - 1);
+            f.inside = 0;
+        }
+        f.ready = false;
+    }
+
+    // What the brackets closed inside f told of it, given room if it has
+    // none; null when there is no memory for it.
+    hint_detail::from_inside *inside_of(hint_detail::open_facts &f)
+    {
+        if (f.inside == 0) {
+            const std::uint32_t slot = inside_.take(hint_detail::NO_SLOT - 1);
+            if (slot == hint_detail::NO_SLOT) {
+                out_of_memory_ = true;
+                return nullptr;
+            }
+            inside_[slot] = {};
+            f.inside = slot + 1;
+        }
+        return &inside_[f.inside - 1];
+    }
+
+    void set_late(hint_detail::open_facts &f, fix_hint late)
+    {
+        hint_detail::from_inside *inside = inside_of(f);
+        if (inside == nullptr) {
+            return;
+        }
+        f.has_late = true;
+        f.late_missing = late.kind != hint_kind::extra;
+        f.late_after = late.kind == hint_kind::missing_after;
+        inside->late_bracket = late.bracket;
+        put(f, inside->late_at, late.at);
+    }
+
+    [[nodiscard]] fix_hint late_of(const hint_detail::open_facts &f) const
+    {
+        hint_kind kind = hint_kind::extra;
+        if (f.late_missing) {
+            kind = f.late_after ? hint_kind::missing_after : hint_kind::missing_before;
+        }
+        const hint_detail::from_inside &inside = inside_[f.inside - 1];
+        return {kind, inside.late_bracket, place_of(inside.late_at)};
+    }
+
     // The record of the open bracket at index, if it is still that
     // bracket's: the preprocessor's rules may put back brackets whose
-    // records were overwritten.
-    hint_detail::open_facts *valid(const place *open, std::size_t index)
+    // records were made again for others since. Two brackets a record could
+    // be mistaken between never opened on the same line: a conditional's
+    // directive, on lines of its own, came between them.
+    hint_detail::open_facts *valid(const hint_detail::open_brackets &open, std::size_t index)
     {
-        if (index >= capacity_) {
+        if (index >= size_) {
             return nullptr;
         }
         hint_detail::open_facts &f = facts_[index];
-        return f.ready && f.at.line == open[index].line && f.at.column == open[index].column ? &f : nullptr;
+        return f.ready && numbers_.get(f.line) == open.at[index].line ? &f : nullptr;
     }
 
     // A body of lines closed by a bracket at place at: whether it was
@@ -353,11 +604,19 @@ class indentation_guess {
         // bodies at line starts: that closing bracket may be extra.
         if (!at_start && top.ends && top.body != hint_detail::NO_BODY &&
             own_line_closings_[family] > mid_line_closings_[family]) {
-            bool &has = parent != nullptr ? parent->has_suspect : root_has_suspect_;
-            if (!has) {
-                has = true;
-                (parent != nullptr ? parent->suspect : root_suspect_) = at;
-                (parent != nullptr ? parent->suspect_bracket : root_suspect_bracket_) = bracket;
+            if (parent == nullptr) {
+                if (!root_has_suspect_) {
+                    root_has_suspect_ = true;
+                    root_suspect_ = at;
+                    root_suspect_bracket_ = bracket;
+                }
+            } else if (!parent->has_suspect) {
+                hint_detail::from_inside *inside = inside_of(*parent);
+                if (inside != nullptr) {
+                    parent->has_suspect = true;
+                    inside->suspect_bracket = bracket;
+                    put(*parent, inside->suspect, at);
+                }
             }
         }
         ++(at_start ? own_line_closings_ : mid_line_closings_)[family];
@@ -395,12 +654,12 @@ class indentation_guess {
         return &popped_last_;
     }
 
-    // A closing bracket belongs where the body of its opener ended: before
-    // the line that came back, where the file closes bodies on lines of
-    // their own, else at the end of the body's last line.
-    [[nodiscard]] fix_hint missing_closing(const hint_detail::open_facts &f) const
+    // A closing bracket belongs where the body of its opener (this opening
+    // bracket) ended: before the line that came back, where the file closes
+    // bodies on lines of their own, else at the end of the body's last line.
+    [[nodiscard]] fix_hint missing_closing(const hint_detail::open_facts &f, unsigned char opening) const
     {
-        const std::int32_t kind = bracket_kind(f.bracket);
+        const std::int32_t kind = bracket_kind(opening);
         const auto family = static_cast<std::size_t>(kind);
         const unsigned char closing = closing_bracket(kind);
         // Until the file shows its way, round brackets close at the end of
@@ -408,9 +667,9 @@ class indentation_guess {
         const std::uint32_t own = own_line_closings_[family];
         const std::uint32_t mid = mid_line_closings_[family];
         if (own > mid || (own == mid && kind != KIND_ROUND)) {
-            return {hint_kind::missing_before, closing, f.dedent};
+            return {hint_kind::missing_before, closing, place_of(f.dedent)};
         }
-        return {hint_kind::missing_after, closing, f.body_end};
+        return {hint_kind::missing_after, closing, place_of(f.body_end)};
     }
 
     // An opening bracket belongs before the block of deeper lines that the
@@ -433,39 +692,54 @@ class indentation_guess {
     // The line before ended, with its newline just before next_offset: the
     // brackets it opened learn whether they ended it, and the last line
     // that was not blank moves on.
-    void end_line(line_tail before, std::uint64_t next_offset, const place *open, std::size_t depth)
+    void end_line(line_tail before, std::uint64_t next_offset, const hint_detail::open_brackets &open)
     {
-        make_records(open, depth);
+        make_records(open);
         if (!checked_ || before.last == 0 || before.last == '\n' || next_offset < 2 + before.trailing) {
             return;
         }
         const std::uint64_t last_offset = next_offset - 2 - before.trailing;
         const std::uint64_t last_column = last_offset - line_offset_ + 1;
-        for (std::size_t i = depth; i > 0; --i) {
+        for (std::size_t i = open.depth; i > 0; --i) {
             hint_detail::open_facts *f = valid(open, i - 1);
-            if (f == nullptr || f->at.line != line_) {
+            if (f == nullptr || open.at[i - 1].line != line_) {
                 break;
             }
             f->colon = colon_opens_block_ && before.last == ':';
-            f->ends = i == depth && f->at.column == last_column;
+            f->ends = i == open.depth && open.at[i - 1].column == last_column;
         }
         last_ = {line_, last_column + 1};
         last_byte_ = before.last;
     }
 
-    // The brackets opened on this line and still open get their records.
-    void make_records(const place *open, std::size_t depth)
+    // The brackets opened on this line and still open get their records:
+    // the ones from unready_from_ on that opened on this line. (A bracket
+    // that the preprocessor's rules put back opened on an earlier line,
+    // and its record, if still its own, was made then.)
+    void make_records(const hint_detail::open_brackets &open)
     {
-        for (std::size_t i = unready_from_; i < depth; ++i) {
-            hint_detail::open_facts &f = facts_[i];
-            if (f.ready || f.at.line != open[i].line || f.at.column != open[i].column) {
+        const std::size_t from = unready_from_;
+        unready_from_ = SIZE_MAX;
+        if (from >= open.depth) {
+            return;
+        }
+        if (open.depth > size_ && !reserve(open.depth)) {
+            out_of_memory_ = true;
+            return;
+        }
+        for (std::size_t i = from; i < open.depth; ++i) {
+            const place at = open.at[i];
+            if (at.line != line_) {
                 continue;
             }
-            const place at = f.at;
-            const unsigned char bracket = f.bracket;
+            hint_detail::open_facts &f = facts_[i];
+            forget(f);
             f = {};
-            f.at = at;
-            f.bracket = bracket;
+            if (!numbers_.put(f.line, line_)) {
+                out_of_memory_ = true;
+                return;
+            }
+            f.wide = f.line >= hint_detail::WIDE;
             f.ready = true;
             const std::uint32_t indent = checked_ ? start_.indent : 0;
             const std::uint32_t statement = checked_ && levels_count_ > 0 ? top_level().statement : indent;
@@ -473,7 +747,6 @@ class indentation_guess {
             f.alt = indent;
             f.at_start = checked_ && at.column == std::uint64_t{start_.blanks} + 1;
         }
-        unready_from_ = SIZE_MAX;
     }
 
     // Levels of indentation: the ones this line is left of end, and a line
@@ -505,13 +778,13 @@ class indentation_guess {
 
     // The open brackets learn of this line: the first line after one says
     // whether it has a body, and a line left of its body ends that body.
-    void track_bodies(const place *open, std::size_t depth)
+    void track_bodies(const hint_detail::open_brackets &open)
     {
         const std::uint32_t indent = start_.indent;
         const bool starts_closing = is_closing(start_.first) != 0;
-        for (std::size_t i = depth; i > 0; --i) {
+        for (std::size_t i = open.depth; i > 0; --i) {
             hint_detail::open_facts *f = valid(open, i - 1);
-            if (f == nullptr || f->at.line >= line_) {
+            if (f == nullptr || open.at[i - 1].line >= line_) {
                 return;
             }
             if (!f->seen_after) {
@@ -532,40 +805,49 @@ class indentation_guess {
         }
     }
 
-    void come_back(hint_detail::open_facts &f) const
+    void come_back(hint_detail::open_facts &f)
     {
         f.has_dedent = true;
         f.clean_dedent = start_.indent == f.anchor;
-        f.dedent = first_place();
-        f.body_end = last_;
+        put(f, f.dedent, first_place());
+        put(f, f.body_end, last_);
     }
 
+    // Room for a record per open bracket up to depth, the new ones no
+    // bracket's: a file's records are made as its lines end, and most files
+    // never hold as many open brackets as they have bytes.
     bool reserve(std::size_t depth)
     {
-        if (depth <= capacity_) {
-            return true;
+        if (depth > capacity_) {
+            std::size_t capacity = capacity_ + capacity_ / 2;
+            capacity = capacity < depth ? depth : capacity;
+            capacity = capacity < 64 ? 64 : capacity;
+            void *grown = std::realloc(facts_, capacity * sizeof(hint_detail::open_facts));
+            if (grown == nullptr) {
+                return false;
+            }
+            facts_ = static_cast<hint_detail::open_facts *>(grown);
+            capacity_ = capacity;
         }
-        const std::size_t capacity = capacity_ == 0 ? 64 : capacity_ * 2;
-        void *grown = std::realloc(facts_, capacity * sizeof(hint_detail::open_facts));
-        if (grown == nullptr) {
-            return false;
+        for (std::size_t i = size_; i < depth; ++i) {
+            facts_[i] = {};
         }
-        facts_ = static_cast<hint_detail::open_facts *>(grown);
-        // Never valid until written: a file's records are made as its
-        // brackets open, and most files are smaller than a record per byte.
-        for (std::size_t i = capacity_; i < capacity; ++i) {
-            facts_[i].ready = false;
-        }
-        capacity_ = capacity;
+        size_ = depth;
         return true;
     }
 
     hint_detail::open_facts *facts_ = nullptr;
+    // Records below size_ were made or are empty; the room goes on to
+    // capacity_.
+    std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    hint_detail::wide_numbers numbers_;
+    hint_detail::slot_pool<hint_detail::from_inside> inside_;
     // The records from this index on may wait for the line's end.
     std::size_t unready_from_ = SIZE_MAX;
     unsigned char directive_byte_ = 0;
     bool colon_opens_block_ = false;
+    bool out_of_memory_ = false;
 
     // The current line.
     std::uint64_t line_ = 1;
@@ -607,6 +889,9 @@ struct hinted_places : byte_places {
     static constexpr bool tracks_lines = true;
 
     indentation_guess guess;
+    // The scan's kinds of the open brackets, which the guess reads but
+    // never keeps a copy of.
+    const kind_array *kinds = nullptr;
     // Where the line after the last newline taken begins, and its number.
     std::uint64_t next_line_offset = 0;
     std::uint64_t next_line = 1;
@@ -620,23 +905,32 @@ struct hinted_places : byte_places {
         }
     }
 
+    [[nodiscard]] hint_detail::open_brackets brackets() const
+    {
+        return {open, kinds, open_count};
+    }
+
     // The line after the last newline taken begins as start tells; before
     // tells how the line before it ended.
     void line_begins(line_head start, line_tail before)
     {
-        guess.line_begins(next_line, next_line_offset, start, before, open, open_count);
+        guess.line_begins(next_line, next_line_offset, start, before, brackets());
     }
 
     [[nodiscard]] bool opened(unsigned char bracket)
     {
-        return byte_places::opened(bracket) && guess.opened(bracket, here(), open_count);
+        if (!byte_places::opened(bracket)) {
+            return false;
+        }
+        guess.opened(open_count);
+        return true;
     }
 
     void closed(unsigned char bracket)
     {
         // One that opened on this line tells the guess nothing.
         if (open_count > 0 && open[open_count - 1].line != newlines + 1) {
-            guess.closed(bracket, taken - 1, here(), open, open_count);
+            guess.closed(bracket, taken - 1, here(), brackets());
         }
         byte_places::closed(bracket);
     }
@@ -645,9 +939,9 @@ struct hinted_places : byte_places {
     {
         byte_places::fault(kind, bracket, opener);
         if (kind == fault_kind::left_open) {
-            guess.left_open(open, open_count);
+            guess.left_open(brackets());
         } else {
-            guess.closing_fault(bracket, taken - 1, open, open_count);
+            guess.closing_fault(bracket, taken - 1, brackets());
         }
     }
 

@@ -78,14 +78,22 @@ class kind_array {
     {
         return count_;
     }
-    [[nodiscard]] std::int32_t at(std::size_t i) const
+    // For the preprocessor's part (conditionals.hpp), which comes back to a
+    // nesting it kept by writing back only what changed since: the array
+    // goes back to n kinds, n no more than the deepest it has held since it
+    // was made, and the kinds past the size stay as they were last written,
+    // so that resizing up again finds them. i is below that deepest too.
+    void resize(std::size_t n)
+    {
+        count_ = n;
+    }
+    [[nodiscard]] std::int32_t kept(std::size_t i) const
     {
         return kinds_[i];
     }
-    // Back to the first n, n no more than there are.
-    void truncate(std::size_t n)
+    void put(std::size_t i, std::int32_t kind)
     {
-        count_ = n;
+        kinds_[i] = static_cast<std::uint8_t>(kind);
     }
     // Forgets every open bracket and keeps the room: the next file starts
     // empty, and the memory stays bounded by the deepest file's nesting.

@@ -294,6 +294,24 @@ struct byte_places {
         --open_count;
     }
 
+    // The places of the open brackets as the preprocessor's part
+    // (conditionals.hpp) comes back to a nesting, as kind_array's resize,
+    // kept and put: n and i below the deepest nesting since the last
+    // release, and the places past the count as they were last written.
+    void resize_open(std::size_t n)
+    {
+        open_count = n;
+    }
+    [[nodiscard]] place kept_open(std::size_t i) const
+    {
+        return open[i];
+    }
+    // NOLINTNEXTLINE(readability-make-member-function-const): it changes the places, behind a pointer.
+    void put_open(std::size_t i, place at)
+    {
+        open[i] = at;
+    }
+
     // The first fault, at the last byte taken or, for a bracket left open,
     // at the most recent one still open. opener is the open bracket that a
     // closing bracket met, or the one left open.

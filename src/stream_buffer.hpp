@@ -34,6 +34,13 @@ struct buffered_bytes {
 inline buffered_bytes buffered(std::FILE *in)
 {
 #if PARENCHECK_PEEKS_INTO_STREAM
+#ifdef __clang_analyzer__
+    // glibc sets the two together: both null before the first fill, never
+    // one alone. Said for the analyzer, which cannot know it.
+    if (in->_IO_read_ptr == nullptr || in->_IO_read_end == nullptr) {
+        return {nullptr, nullptr};
+    }
+#endif
     return {in->_IO_read_ptr, in->_IO_read_end};
 #else
     static_cast<void>(in);

@@ -4,6 +4,7 @@
 
 #include "checker.hpp"
 #include "lint/check.hpp"
+#include "lint/languages.hpp"
 #include "programs.hpp"
 
 #include <algorithm>
@@ -112,26 +113,55 @@ inline scanned scan_bytes(const program_under_test &p, std::string_view text, st
     return {result.status, taken, describe(result.fault).text, result.fault};
 }
 
-// The linter's report of a text read with the lexer `made` makes (a
-// language's dialect, say), "" for none, in the form of parencheck-where's
-// place line.
-template <typename Lexer, Lexer (*made)() = nullptr>
-std::string lint_report(std::string_view text, std::size_t buffer_size, vector_isa isa)
+// The language of that name, from the linter's table.
+inline const language &language_named(std::string_view name)
+{
+    for (const language &l : languages) {
+        if (name == l.name) {
+            return l;
+        }
+    }
+    std::fprintf(stderr, "no language is named %.*s\n", static_cast<int>(name.size()), name.data());
+    std::abort();
+}
+
+// A text read as the linter reads a file of the language named, by the
+// very scan it ships, for a file named path (whose ending may say a
+// dialect).
+inline scanned lint_scan_bytes(std::string_view language_name, std::string_view path, std::string_view text,
+                               std::size_t buffer_size, vector_isa isa)
 {
     static kind_array open;
-    const program_under_test as_lexer{lint_rules, [](std::FILE *in, vector_isa chosen) {
-                                          if constexpr (made != nullptr) {
-                                              return lint_scan<Lexer>(in, open, chosen, made());
-                                          } else {
-                                              return lint_scan<Lexer>(in, open, chosen);
-                                          }
-                                      }};
-    return scan_bytes(as_lexer, text, buffer_size, isa).place;
+    static const language *chosen = nullptr;
+    static std::string_view chosen_path;
+    chosen = &language_named(language_name);
+    chosen_path = path;
+    const program_under_test as_language{lint_rules, [](std::FILE *in, vector_isa with) {
+                                             return chosen->scan(in, open, with, chosen_path, true);
+                                         }};
+    return scan_bytes(as_language, text, buffer_size, isa);
+}
+
+// Its report, "" for none, in the form of parencheck-where's place line.
+inline std::string lint_report(std::string_view language_name, std::string_view text, std::size_t buffer_size,
+                               vector_isa isa, std::string_view path = "")
+{
+    return lint_scan_bytes(language_name, path, text, buffer_size, isa).place;
 }
 
 // The buffer sizes a lexer's tests read each text with: the stream's own,
 // sizes that end a fill inside every token, and around a block's 64 bytes.
 inline constexpr std::size_t lexer_buffer_sizes[] = {0, 1, 2, 3, 7, 64, 65};
+
+// piece, times over.
+inline std::string repeated(std::string_view piece, std::size_t times)
+{
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
 
 // A place line for a text moved right by this many blanks: every column of
 // its first line moves with it ("<stdin>:1:C" and "opened at 1:C").

@@ -6,16 +6,17 @@
 // same on whatever libFuzzer finds; this runs in every build.
 #include "c.hpp"
 #include "lexers/c.hpp"
-#include "lint/check.hpp"
 #include "scan_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -50,13 +51,14 @@ std::string place_line(const ref_fault &f)
 
 std::string fast_place(std::string_view text, c_dialect dialect, std::size_t buffer_size, vector_isa isa)
 {
-    static kind_array open;
-    static c_dialect chosen;
-    chosen = dialect;
-    const program_under_test as_c{lint_rules, [](std::FILE *in, vector_isa with) {
-                                      return lint_scan<c_lexer>(in, open, with, c_lexer(chosen));
-                                  }};
-    return scan_bytes(as_c, text, buffer_size, isa).place;
+    // A file's name that ends as the dialect's files do.
+    for (const c_dialect_suffix &entry : c_dialect_suffixes) {
+        if (entry.dialect == dialect) {
+            return lint_report("c", text, buffer_size, isa, "file" + std::string(entry.suffix));
+        }
+    }
+    ADD_FAILURE() << "no ending for a dialect";
+    return "";
 }
 
 constexpr std::array all_dialects{c_dialect::c,      c_dialect::cpp,   c_dialect::objc,   c_dialect::objcpp,
@@ -321,6 +323,179 @@ TEST(CLexer, ATokenTheTextEndsInIsAFaultAtItsOpening)
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
                 EXPECT_EQ(fast_place(r.text, r.dialect, buffer_size, isa), r.place);
             }
+        }
+    }
+}
+
+// Nestings that a conditional comes back to, where a branch or an inner
+// conditional wrote over brackets open at its #if: the brackets, and where
+// each opened, must be the ones the rules say.
+TEST(CLexer, ComesBackToTheNestingsOfConditionals)
+{
+    struct row {
+        const char *what;
+        std::string text;
+        std::string place;
+    };
+    const row rows[] = {
+        {"a branch opens where its #if's brackets closed", "{ [\n#if A\n] } ( (\n#else\n] ]\n#endif\n",
+         "<stdin>:5:3: ']' does not close '{' opened at 1:1\n"},
+        {"the #if's brackets, back for the next branch", "{ [\n#if A\n] } ( (\n#else\n)\n#endif\n",
+         "<stdin>:5:1: ')' does not close '[' opened at 1:3\n"},
+        {"the deepest branch's, back after #endif", "{ [\n#if A\n] } ( (\n#else\n] [\n#endif\n}",
+         "<stdin>:7:1: '}' does not close '(' opened at 3:7\n"},
+        {"the earliest of equals, where a later one wrote over it",
+         "{\n#if A\n} (\n#elif B\n} [\n#else\n} {\n#endif\n]", "<stdin>:9:1: ']' does not close '(' opened at 3:3\n"},
+        {"a deeper later branch goes on", "{\n#if A\n} (\n#else\n} [ [\n#endif\n}",
+         "<stdin>:7:1: '}' does not close '[' opened at 5:5\n"},
+        {"an inner conditional's branch writes over the outer's",
+         "( (\n#if A\n) )\n#if B\n[ [\n#else\n{\n#endif\n#else\n]\n#endif\n",
+         "<stdin>:10:1: ']' does not close '(' opened at 1:3\n"},
+        {"an inner conditional ends in an earlier branch", "(\n#if A\n)\n#if B\n[ [\n#else\n{\n#endif\n#endif\n}",
+         "<stdin>:10:1: '}' does not close '[' opened at 5:3\n"},
+        {"that branch, written over again by the outer's next",
+         "(\n#if A\n)\n#if B\n[ [\n#else\n{\n#endif\n#else\n) {\n#endif\n)",
+         "<stdin>:12:1: ')' does not close '[' opened at 5:3\n"},
+        {"a directive's brackets write over nothing kept", "{ (\n#if A\n) }\n#define X [ [\n#else\n}\n#endif\n",
+         "<stdin>:6:1: '}' does not close '(' opened at 1:3\n"},
+        {"left open, from the branch kept", "#if A\n{ (\n#else\n[\n#endif\n", "<stdin>:2:3: '(' is never closed\n"},
+        {"an open conditional ends with the text", "(\n#if A\n) [\n#else\n{\n", "<stdin>:5:1: '{' is never closed\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(place_line(c_first_fault(r.text, c_dialect::c)), r.place) << "the reference";
+        for (const vector_isa isa : available_vector_isas()) {
+            EXPECT_EQ(fast_place(r.text, c_dialect::c, 0, isa), r.place) << name_of(isa);
+        }
+    }
+}
+
+// Brackets and conditionals nested deep, as a program is written: the
+// writer closes what the rules leave open, knowing that each branch starts
+// from the nesting at its #if and that #endif goes on from the deepest
+// branch, but now and then a branch goes on from where the one before it
+// ended, or a bracket is of the wrong family. Every way a branch can close
+// what its #if had open, write over it and leave a nesting for #endif to
+// choose comes up, deep in long texts.
+class nested_conditionals_writer {
+  public:
+    explicit nested_conditionals_writer(std::mt19937 &random) : random_(random)
+    {
+    }
+
+    std::string write()
+    {
+        const int steps = std::uniform_int_distribution<int>(0, 1000)(random_);
+        for (int step = 0; step < steps; ++step) {
+            const int r = roll_(random_);
+            // A step that cannot be taken where the text stands writes a newline.
+            if (r < 560) {
+                text_ += bracket(r) ? "" : "\n";
+            } else if (r < 563) {
+                text_ += closing[family_(random_)];
+            } else if (r < 863) {
+                text_ += directive(r) ? "" : "\n";
+            } else if (r < 883) {
+                text_ += r < 873 ? "\n#define X [ (\n" : "\n#define Y }\n";
+            } else {
+                text_ += r < 950 ? "\n" : " ";
+            }
+        }
+        return text_;
+    }
+
+  private:
+    struct conditional {
+        std::string at_if;
+        std::optional<std::string> deepest;
+        bool skipping; // the first branch of #if 0, whose brackets do not count
+    };
+    static constexpr std::string_view opening = "([{";
+    static constexpr std::string_view closing = ")]}";
+
+    bool counts() const
+    {
+        return conditionals_.empty() || !conditionals_.back().skipping;
+    }
+
+    bool bracket(int r)
+    {
+        if (r < 280) {
+            const std::size_t f = family_(random_);
+            text_ += opening[f];
+            open_ += counts() ? std::string(1, opening[f]) : "";
+            return true;
+        }
+        if (open_.empty()) {
+            return false;
+        }
+        text_ += closing[opening.find(open_.back())];
+        open_.resize(open_.size() - (counts() ? 1 : 0));
+        return true;
+    }
+
+    bool directive(int r)
+    {
+        if (r < 663) {
+            if (!counts()) {
+                return false;
+            }
+            const bool zero = r >= 643;
+            text_ += zero ? "\n#if 0\n" : "\n#if A\n";
+            conditionals_.push_back({open_, std::nullopt, zero});
+            return true;
+        }
+        if (conditionals_.empty()) {
+            return false;
+        }
+        if (r < 763) {
+            text_ += r < 713 ? "\n#else\n" : "\n#elif B\n";
+            branch_left();
+            conditionals_.back().skipping = false;
+            if (roll_(random_) < 950) {
+                open_ = conditionals_.back().at_if;
+            }
+        } else {
+            text_ += "\n#endif\n";
+            branch_left();
+            open_ = *conditionals_.back().deepest;
+            conditionals_.pop_back();
+        }
+        return true;
+    }
+
+    void branch_left()
+    {
+        conditional &c = conditionals_.back();
+        if (!c.deepest || open_.size() > c.deepest->size()) {
+            c.deepest = open_;
+        }
+    }
+
+    std::mt19937 &random_;
+    std::uniform_int_distribution<int> roll_{0, 999};
+    std::uniform_int_distribution<std::size_t> family_{0, 2};
+    std::string text_;
+    std::string open_;
+    std::vector<conditional> conditionals_;
+};
+
+std::string nested_conditionals(std::mt19937 &random)
+{
+    return nested_conditionals_writer(random).write();
+}
+
+TEST(CLexer, AgreesWithTheReferenceOnNestedConditionals)
+{
+    std::mt19937 random(20261213); // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    for (int round = 0; round < 3000; ++round) {
+        const std::string text = nested_conditionals(random);
+        const std::string want = place_line(c_first_fault(text, c_dialect::c));
+        const std::string got = fast_place(text, c_dialect::c, 0, best_vector_isa());
+        if (got != want) {
+            ADD_FAILURE() << "text \"" << testing::PrintToString(text) << "\": the lexer says \"" << got
+                          << "\", the reference \"" << want << '"';
+            return;
         }
     }
 }

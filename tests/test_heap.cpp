@@ -2,13 +2,19 @@
 // with --wrap=malloc, --wrap=realloc and --wrap=free, so that every call its own code and the
 // checker make goes through the counters below; the C and C++ libraries'
 // calls inside themselves do not, and so do not blur the count.
+#include "lint/languages.hpp"
 #include "scan_support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,readability-identifier-naming):
 // the linker gives the wrapped and the real functions these names.
@@ -25,6 +31,10 @@ struct heap_calls {
     // for none.
     long failing = 0;
     long attempts = 0;
+    // The bytes of the blocks held, as the C library counts them, less
+    // those held at the last reset; and the most of them at any time since.
+    long long held = 0;
+    long long most_held = 0;
 };
 
 heap_calls calls;
@@ -32,6 +42,12 @@ heap_calls calls;
 void reset_calls(long failing = 0)
 {
     calls = {.failing = failing};
+}
+
+void hold(long long bytes)
+{
+    calls.held += bytes;
+    calls.most_held = std::max(calls.most_held, calls.held);
 }
 
 } // namespace
@@ -45,6 +61,7 @@ extern "C" void *__wrap_malloc(std::size_t size)
     void *block = __real_malloc(size);
     if (block != nullptr) {
         ++calls.allocations;
+        hold(static_cast<long long>(malloc_usable_size(block)));
     }
     return block;
 }
@@ -56,9 +73,13 @@ extern "C" void *__wrap_realloc(void *block, std::size_t size)
         errno = ENOMEM;
         return nullptr;
     }
+    const auto before = static_cast<long long>(malloc_usable_size(block));
     void *grown = __real_realloc(block, size);
     if (grown != nullptr && block == nullptr) {
         ++calls.allocations;
+    }
+    if (grown != nullptr) {
+        hold(static_cast<long long>(malloc_usable_size(grown)) - before);
     }
     return grown;
 }
@@ -67,6 +88,7 @@ extern "C" void __wrap_free(void *block)
 {
     if (block != nullptr) {
         ++calls.releases;
+        hold(-static_cast<long long>(malloc_usable_size(block)));
     }
     __real_free(block);
 }
@@ -247,6 +269,241 @@ TEST(Heap, WhicheverGrowthFailsTheLinterReportsOutOfMemoryAndGoesOn)
         EXPECT_EQ(lint_scan(again, open).status, scan_status::good);
         std::fclose(again);
     }
+}
+
+// A file of each language of the linter, well formed, that makes the
+// language's lexer use all it keeps of its own, past the room it starts
+// with, and the scan grow its arrays and the guess its records.
+struct language_file {
+    std::string_view language;
+    const char *path; // the dialect, for a family of them
+    std::string text;
+};
+
+std::vector<language_file> files_of_every_language()
+{
+    const std::string nested = repeated("(", 300) + repeated(")", 300);
+    std::string shell =
+        // The quote after 32 entries of the lexer's stack, then deeper.
+        "echo " + repeated("\"$(", 16) + "\")\"" + repeated(")\"", 16) + "\n" + "echo " +
+        repeated("\"$(case x in x) ${y:-", 40) + "(z)" + repeated("};; esac)\"", 40) + "\n" + nested + "\n";
+    // Here-documents: more of them on a line than the room for them, and a
+    // delimiter longer than the room for its bytes.
+    shell += "cat";
+    for (int i = 0; i < 40; ++i) {
+        shell += " <<E" + std::to_string(i);
+    }
+    shell += "\n";
+    for (int i = 0; i < 40; ++i) {
+        shell += "(\nE";
+        shell += std::to_string(i);
+        shell += "\n";
+    }
+    shell += "cat <<" + std::string(100, 'D') + "\n)\n" + std::string(100, 'D') + "\n";
+    // Conditionals deeper than the room for them, each saving a nesting.
+    const std::string c = repeated("#if A\n[\n#else\n[\n#endif\n", 100) + repeated("#if B\n", 40) + "(\n" +
+                          repeated("#endif\n", 40) + ")\n" + repeated("]", 100) + "\n" + nested + "\n";
+    return {
+        {"text", "heap.txt", nested},
+        {"c", "heap.c", c},
+        {"python", "heap.py", "x = " + nested + "\n"},
+        // Deeper than the JavaScript lexer's room for the kinds it keeps.
+        {"js", "heap.js", "x = " + nested + repeated("{", 300) + repeated("}", 300) + ";\n"},
+        {"rust", "heap.rs", "fn f() { " + nested + " }\n"},
+        {"lisp", "heap.lisp", nested + "\n"},
+        {"shell", "heap.sh", shell},
+        {"tex", "heap.tex", repeated("{", 300) + repeated("}", 300) + "\n"},
+    };
+}
+
+struct lint_run {
+    scan_result result;
+    bool failed; // the failing allocation was reached
+};
+
+// The linter's scan of a file in a language with the n-th heap call
+// failing, its arrays made anew, so that every run grows them: the array of
+// open brackets and the nestings of conditionals, which the linter keeps
+// from one file to the next.
+lint_run lint_failing(const language &lang, const language_file &file, long n)
+{
+    kind_array open;
+    checker_detail::nestings_kept().release();
+    std::FILE *in = fmemopen(const_cast<char *>(file.text.data()), file.text.size(), "r");
+    if (in == nullptr) {
+        std::abort();
+    }
+    reset_calls(n);
+    const scan_result result = lang.scan(in, open, best_vector_isa(), file.path, true);
+    const bool failed = calls.attempts >= n;
+    std::fclose(in);
+    return {result, failed};
+}
+
+// Whatever fails in a lexer, the scan's arrays or the guess, a file gets
+// either its verdict or none: out of memory, never a wrong one.
+TEST(Heap, WhicheverAllocationFailsEveryLanguageGivesTheVerdictOrOutOfMemory)
+{
+    const std::vector<language_file> files = files_of_every_language();
+    for (const language &lang : languages) {
+        const auto file =
+            std::find_if(files.begin(), files.end(), [&](const language_file &f) { return f.language == lang.name; });
+        ASSERT_NE(file, files.end()) << lang.name << " has no file here";
+        long n = 1;
+        for (; n < 10'000; ++n) {
+            SCOPED_TRACE(testing::Message() << lang.name << ", allocation " << n << " fails");
+            const lint_run run = lint_failing(lang, *file, n);
+            if (!run.failed) {
+                EXPECT_EQ(run.result.status, scan_status::good);
+                break;
+            }
+            if (run.result.status == scan_status::out_of_memory) {
+                EXPECT_EQ(run.result.error_number, ENOMEM);
+                EXPECT_EQ(run.result.fault.kind, fault_kind::none) << "a fault reported with no verdict";
+            } else {
+                EXPECT_EQ(run.result.status, scan_status::good)
+                    << "a wrong verdict: " << describe(run.result.fault).text;
+            }
+        }
+        EXPECT_GT(n, 2) << lang.name << ": the scan grew nothing";
+    }
+}
+
+// The guess of where a fix belongs is worth no file: with no memory for it,
+// the fault is reported all the same, without the guess.
+TEST(Heap, WithNoMemoryForTheGuessTheFaultIsStillReported)
+{
+    const language_file file{"python", "hint.py",
+                             "x = f(\n"
+                             "    1,\n"
+                             ")\n"
+                             "y = g(\n"
+                             "    2,\n"
+                             "\n"
+                             "z = 3\n"};
+    const language &python = language_named("python");
+    const std::string place = "<stdin>:4:6: '(' is never closed\n";
+    long verdicts_despite_failure = 0;
+    for (long n = 1; n < 1'000; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+        const lint_run run = lint_failing(python, file, n);
+        const fault_report &fault = run.result.fault;
+        if (!run.failed) {
+            EXPECT_EQ(run.result.status, scan_status::bad);
+            EXPECT_EQ(describe(fault).text, place);
+            EXPECT_EQ(fault.hint.kind, hint_kind::missing_before) << "the file shows no guess to lose";
+            break;
+        }
+        if (run.result.status == scan_status::out_of_memory) {
+            continue;
+        }
+        ++verdicts_despite_failure;
+        EXPECT_EQ(run.result.status, scan_status::bad);
+        EXPECT_EQ(describe(fault).text, place);
+        EXPECT_EQ(fault.hint.kind, hint_kind::none) << "a guess made without its records";
+    }
+    EXPECT_GT(verdicts_despite_failure, 0) << "the guess's want of memory cost the file its verdict";
+}
+
+// The bracket each language opens in a text of nothing else: TeX's are
+// braces.
+char opening_of(const language &lang)
+{
+    return std::string_view(lang.name) == "tex" ? '{' : '(';
+}
+
+// The most bytes held at once by one scan of text, with an array of open
+// brackets of its own; all of them are released after it.
+long long most_held_by(const language &lang, std::string text, bool guess)
+{
+    std::FILE *in = fmemopen(text.data(), text.size(), "r");
+    if (in == nullptr) {
+        ADD_FAILURE() << "fmemopen";
+        return 0;
+    }
+    reset_calls();
+    {
+        kind_array open;
+        EXPECT_EQ(lang.scan(in, open, best_vector_isa(), "", guess).status, scan_status::bad);
+    }
+    EXPECT_LE(calls.held, 0) << "bytes still held after the scan";
+    std::fclose(in);
+    return calls.most_held;
+}
+
+TEST(Heap, TheLinterHoldsAFewBytesPerOpenBracket)
+{
+    constexpr long long n = 100'000;
+    // What the scan holds whatever the text: the lexers' few fixed blocks.
+    constexpr long long fixed = 64LL * 1024;
+    const long long text_most = most_held_by(languages[0], std::string(n, '('), true);
+    for (const language &lang : languages) {
+        SCOPED_TRACE(lang.name);
+        // On one line, no bracket is past the end of its line: the guess
+        // keeps nothing of them.
+        const std::string line(n, opening_of(lang));
+        const long long with_guess = most_held_by(lang, line, true);
+        const long long without = most_held_by(lang, line, false);
+        EXPECT_LE(with_guess, 64 * n + fixed);
+        // Without it, a place and a kind for each, as for the text of no
+        // language, and the few bytes of a lexer's own stack.
+        EXPECT_LE(without, text_most + 4 * n + fixed);
+        // Past the end of their line, each has a record of the guess.
+        const std::string lines = line + "\nx\n";
+        const long long records = most_held_by(lang, lines, true) - most_held_by(lang, lines, false);
+        EXPECT_LE(records, 48 * n + fixed);
+    }
+}
+
+// The guess's records and what it learns of a bracket from the ones closed
+// inside it take memory too: whichever allocation fails, the file gets its
+// verdict, with the guess or with none, or, where the scan's own arrays
+// found no room, out of memory; never a guess made from half of what it saw.
+TEST(Heap, WhicheverAllocationOfTheGuessFailsTheFileKeepsItsVerdict)
+{
+    // Brackets open past their line, for records to grow several times, and
+    // a '(' closed left of its own line inside a '{' left open.
+    std::string text = std::string(3000, '(') + "\n{\n  (\n)\n";
+    const language &c = language_named("c");
+    const auto scan_failing = [&](long n) {
+        std::FILE *in = fmemopen(text.data(), text.size(), "r");
+        EXPECT_NE(in, nullptr);
+        reset_calls(n);
+        scan_result result{};
+        {
+            kind_array open;
+            result = c.scan(in, open, best_vector_isa(), "heap.c", true);
+        }
+        std::fclose(in);
+        EXPECT_EQ(calls.releases, calls.allocations);
+        return result;
+    };
+    const scan_result whole = scan_failing(0);
+    ASSERT_EQ(whole.status, scan_status::bad);
+    ASSERT_EQ(whole.fault.hint.kind, hint_kind::extra) << "the text no longer has what it was made for";
+    long verdicts_without_guess = 0;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+        const scan_result result = scan_failing(n);
+        if (calls.attempts < n) {
+            EXPECT_GT(n, 4) << "the scan never grew anything";
+            break;
+        }
+        if (result.status == scan_status::out_of_memory) {
+            EXPECT_EQ(result.error_number, ENOMEM);
+            continue;
+        }
+        EXPECT_EQ(result.status, scan_status::bad);
+        EXPECT_EQ(describe(result.fault).text, std::string(describe(whole.fault).text));
+        if (result.fault.hint.kind == hint_kind::none) {
+            ++verdicts_without_guess;
+        } else {
+            EXPECT_EQ(result.fault.hint.kind, whole.fault.hint.kind);
+            EXPECT_EQ(result.fault.hint.at.line, whole.fault.hint.at.line);
+            EXPECT_EQ(result.fault.hint.at.column, whole.fault.hint.at.column);
+        }
+    }
+    EXPECT_GT(verdicts_without_guess, 0) << "no failure fell on the guess alone";
 }
 
 } // namespace

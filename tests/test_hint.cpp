@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -23,30 +26,20 @@ enum class lang {
     python,
 };
 
-// The linter's first fault in text, read as Lexer made of Args.
-template <typename Lexer, auto... Args>
-fault_report lint_fault(std::string_view text, std::size_t buffer_size, vector_isa isa)
-{
-    static kind_array open;
-    const program_under_test as_lexer{lint_rules, [](std::FILE *in, vector_isa chosen) {
-                                          return lint_scan(in, open, chosen, Lexer(Args...));
-                                      }};
-    return scan_bytes(as_lexer, text, buffer_size, isa).fault;
-}
-
+// The linter's first fault in text, read as a file of the language.
 fault_report lint_as(lang l, std::string_view text, std::size_t buffer_size, vector_isa isa)
 {
     switch (l) {
     case lang::c:
-        return lint_fault<c_lexer, c_dialect::cpp>(text, buffer_size, isa);
+        return lint_scan_bytes("c", "file.cpp", text, buffer_size, isa).fault;
     case lang::json:
-        return lint_fault<c_lexer, c_dialect::json>(text, buffer_size, isa);
+        return lint_scan_bytes("c", "file.json", text, buffer_size, isa).fault;
     case lang::python:
-        return lint_fault<python_lexer>(text, buffer_size, isa);
+        return lint_scan_bytes("python", "", text, buffer_size, isa).fault;
     case lang::text:
         break;
     }
-    return lint_fault<text_lexer>(text, buffer_size, isa);
+    return lint_scan_bytes("text", "", text, buffer_size, isa).fault;
 }
 
 struct expected {
@@ -63,9 +56,9 @@ struct row {
     expected hint;
 };
 
-TEST(Hint, GuessesWhereTheFixBelongsFromTheIndentation)
+std::vector<row> hint_rows()
 {
-    const row rows[] = {
+    return {
         // A closing bracket deleted from its own line: the line that came back
         // to the opener's indentation without it.
         {"JSON, ']' deleted before a comma",
@@ -183,7 +176,11 @@ TEST(Hint, GuessesWhereTheFixBelongsFromTheIndentation)
          "}\n",
          {hint_kind::missing_before, '}', 6, 9}},
     };
-    for (const row &r : rows) {
+}
+
+TEST(Hint, GuessesWhereTheFixBelongsFromTheIndentation)
+{
+    for (const row &r : hint_rows()) {
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
@@ -196,6 +193,103 @@ TEST(Hint, GuessesWhereTheFixBelongsFromTheIndentation)
                     EXPECT_EQ(fault.hint.at.column, r.hint.column);
                 }
             }
+        }
+    }
+}
+
+// The linter's first fault in text, read as Lexer reads it, as if the file
+// began that many lines further on and its first line that many bytes
+// further right: the scan's own loop, over places that begin counting there.
+template <typename Lexer>
+fault_report fault_moved(std::string_view text, Lexer lexer, std::uint64_t lines, std::uint64_t columns)
+{
+    std::FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+    if (in == nullptr) {
+        ADD_FAILURE() << "fmemopen";
+        return {};
+    }
+    kind_array open;
+    conditional_nestings nestings;
+    cursor<hinted_places, vec_swar, typename Lexer::specials, checker_detail::recent_bytes_of<Lexer>(),
+           checker_detail::looks_back<Lexer>()>
+        reader(in);
+    hinted_places &places = reader.places();
+    places.kinds = &open;
+    if constexpr (checker_detail::has_directives<Lexer>()) {
+        places.guess.set_directive_byte('#');
+    }
+    if constexpr (requires { Lexer::colon_opens_block; }) {
+        places.guess.set_colon_opens_block();
+    }
+    places.newlines = lines;
+    places.next_line = lines + 1;
+    places.taken = columns;
+    bool fault = false;
+    for (int c = lexer.next_bracket(reader); c != EOF && !fault; c = lexer.next_bracket(reader)) {
+        const checker_detail::value_step step =
+            checker_detail::take_value<lint_rules>(c, open, places, lexer, &nestings);
+        EXPECT_NE(step, checker_detail::value_step::out_of_memory);
+        fault = step != checker_detail::value_step::go_on;
+    }
+    if (!fault && !open.empty()) {
+        places.fault(fault_kind::left_open, 0, opening_bracket(open.top()));
+    }
+    const fault_report report = places.report();
+    places.release();
+    std::fclose(in);
+    return report;
+}
+
+fault_report fault_moved(lang l, std::string_view text, std::uint64_t lines, std::uint64_t columns)
+{
+    switch (l) {
+    case lang::c:
+        return fault_moved(text, c_lexer(c_dialect::cpp), lines, columns);
+    case lang::json:
+        return fault_moved(text, c_lexer(c_dialect::json), lines, columns);
+    case lang::python:
+        return fault_moved(text, python_lexer(), lines, columns);
+    case lang::text:
+        break;
+    }
+    return fault_moved(text, text_lexer(), lines, columns);
+}
+
+// The guess keeps lines and columns in 32 bits, and those that do not fit
+// apart: past 2^31, which only a file of more than 2 GiB reaches, it must
+// guess the same. A first line that begins with a bracket is not moved
+// right, as no line can begin so far from its start.
+TEST(Hint, GuessesTheSameWhereLinesAndColumnsAreNumberedPast2GiB)
+{
+    constexpr std::uint64_t lines = (std::uint64_t{1} << 33) + 3;
+    constexpr std::uint64_t columns = (std::uint64_t{1} << 32) + 5;
+    for (const row &r : hint_rows()) {
+        if (r.language == lang::text) {
+            continue; // no guess
+        }
+        SCOPED_TRACE(r.what);
+        const fault_report unmoved = fault_moved(r.language, r.text, 0, 0);
+        const fault_report linted = lint_as(r.language, r.text, 0, best_vector_isa());
+        ASSERT_EQ(describe(unmoved).text, std::string(describe(linted).text)) << "not the linter's own scan";
+        ASSERT_EQ(unmoved.hint.kind, linted.hint.kind);
+        const std::size_t first_byte = r.text.find_first_not_of(" \t");
+        const bool moves_right = first_byte != std::string::npos &&
+                                 bracket_kind(static_cast<unsigned char>(r.text[first_byte])) == KIND_OTHER;
+        const fault_report moved = fault_moved(r.language, r.text, lines, moves_right ? columns : 0);
+        const auto expect_moved = [&](place got, place was) {
+            EXPECT_EQ(got.line, was.line + lines);
+            EXPECT_EQ(got.column, was.column + (moves_right && was.line == 1 ? columns : 0));
+        };
+        EXPECT_EQ(moved.kind, unmoved.kind);
+        EXPECT_EQ(moved.bracket, unmoved.bracket);
+        expect_moved(moved.at, unmoved.at);
+        if (unmoved.kind == fault_kind::wrong_family) {
+            expect_moved(moved.opened_at, unmoved.opened_at);
+        }
+        EXPECT_EQ(moved.hint.kind, unmoved.hint.kind);
+        EXPECT_EQ(moved.hint.bracket, unmoved.hint.bracket);
+        if (unmoved.hint.kind != hint_kind::none) {
+            expect_moved(moved.hint.at, unmoved.hint.at);
         }
     }
 }

@@ -150,13 +150,13 @@ TEST(Languages, PythonCountsNoBracketInCommentsOrStrings)
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report<python_lexer>(r.text, buffer_size, isa), r.place);
+                EXPECT_EQ(lint_report("python", r.text, buffer_size, isa), r.place);
             }
         }
         // The same text far from the start of a block.
         const std::string padded = std::string(61, ' ') + r.text;
         if (r.place.empty()) {
-            EXPECT_EQ(lint_report<python_lexer>(padded, 0, best_vector_isa()), "") << r.what << ", shifted";
+            EXPECT_EQ(lint_report("python", padded, 0, best_vector_isa()), "") << r.what << ", shifted";
         }
     }
 }
@@ -228,7 +228,7 @@ TEST(Languages, JavaScriptCountsNoBracketInCommentsStringsRegularExpressionsOrTe
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report<js_lexer>(r.text, buffer_size, isa), r.place);
+                EXPECT_EQ(lint_report("js", r.text, buffer_size, isa), r.place);
             }
         }
         // The same text far from the start of a block, and after enough
@@ -237,8 +237,8 @@ TEST(Languages, JavaScriptCountsNoBracketInCommentsStringsRegularExpressionsOrTe
         const std::string padded = std::string(61, ' ') + r.text;
         const std::string far = "\n" + std::string(1000, ' ') + r.text;
         if (r.place.empty() && !r.text.starts_with("#!")) {
-            EXPECT_EQ(lint_report<js_lexer>(padded, 0, best_vector_isa()), "") << r.what << ", shifted";
-            EXPECT_EQ(lint_report<js_lexer>(far, 1, best_vector_isa()), "") << r.what << ", after blanks";
+            EXPECT_EQ(lint_report("js", padded, 0, best_vector_isa()), "") << r.what << ", shifted";
+            EXPECT_EQ(lint_report("js", far, 1, best_vector_isa()), "") << r.what << ", after blanks";
         }
     }
 }
@@ -251,10 +251,10 @@ TEST(Languages, JavaScriptLooksBackPastAnyRunOfBlanks)
         for (const std::size_t buffer_size : lexer_buffer_sizes) {
             SCOPED_TRACE(testing::Message() << blanks << " blanks, buffer " << buffer_size);
             const std::string gap(blanks, ' ');
-            EXPECT_EQ(lint_report<js_lexer>("return" + gap + "/(/", buffer_size, best_vector_isa()), "");
+            EXPECT_EQ(lint_report("js", "return" + gap + "/(/", buffer_size, best_vector_isa()), "");
             // It divides, and the '/' after the '(' begins a regular
             // expression that the text ends in.
-            EXPECT_EQ(lint_report<js_lexer>("x = y" + gap + "/(/", buffer_size, best_vector_isa()),
+            EXPECT_EQ(lint_report("js", "x = y" + gap + "/(/", buffer_size, best_vector_isa()),
                       "<stdin>:1:" + std::to_string(blanks + 8) + ": '/' is never closed\n");
         }
     }
@@ -270,50 +270,54 @@ struct left_open_row {
     std::string place;
 };
 
-template <typename Lexer> void expect_left_open_rows(const std::vector<left_open_row> &rows)
+void expect_left_open_rows(const char *language, const std::vector<left_open_row> &rows)
 {
     for (const left_open_row &r : rows) {
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report<Lexer>(r.text, buffer_size, isa), r.place);
+                EXPECT_EQ(lint_report(language, r.text, buffer_size, isa), r.place);
             }
         }
-        EXPECT_EQ(lint_report<Lexer>(std::string(61, ' ') + r.text, 0, best_vector_isa()), moved_right(r.place, 61))
+        EXPECT_EQ(lint_report(language, std::string(61, ' ') + r.text, 0, best_vector_isa()), moved_right(r.place, 61))
             << r.what << ", shifted";
     }
 }
 
 TEST(Languages, PythonReportsAStringTheTextEndsInAtItsQuote)
 {
-    expect_left_open_rows<python_lexer>({
-        {"a triple-quoted string", "x = '''(\n", "<stdin>:1:5: ''''' is never closed\n"},
-        {"before the brackets it leaves open", "f(\n    \"\"\"(", "<stdin>:2:5: '\"\"\"' is never closed\n"},
-        {"a prefix is not read", R"(x = rb"""()", "<stdin>:1:7: '\"\"\"' is never closed\n"},
-        {"a string continued by a backslash", "x = 'a\\\n", "<stdin>:1:5: ''' is never closed\n"},
-        {"a string in single quotes at the end", "x = \"(", "<stdin>:1:5: '\"' is never closed\n"},
-        {"an escape at the end", "x = '\\", "<stdin>:1:5: ''' is never closed\n"},
-        {"a string its line ends", "x = 'a\n", ""},
-        {"after a closing bracket's fault", ") '''", "<stdin>:1:1: ')' with nothing open\n"},
-    });
+    expect_left_open_rows(
+        "python",
+        {
+            {"a triple-quoted string", "x = '''(\n", "<stdin>:1:5: ''''' is never closed\n"},
+            {"before the brackets it leaves open", "f(\n    \"\"\"(", "<stdin>:2:5: '\"\"\"' is never closed\n"},
+            {"a prefix is not read", R"(x = rb"""()", "<stdin>:1:7: '\"\"\"' is never closed\n"},
+            {"a string continued by a backslash", "x = 'a\\\n", "<stdin>:1:5: ''' is never closed\n"},
+            {"a string in single quotes at the end", "x = \"(", "<stdin>:1:5: '\"' is never closed\n"},
+            {"an escape at the end", "x = '\\", "<stdin>:1:5: ''' is never closed\n"},
+            {"a string its line ends", "x = 'a\n", ""},
+            {"after a closing bracket's fault", ") '''", "<stdin>:1:1: ')' with nothing open\n"},
+        });
 }
 
 TEST(Languages, JavaScriptReportsATokenTheTextEndsInAtItsOpening)
 {
-    expect_left_open_rows<js_lexer>({
-        {"a comment", "f(/* )", "<stdin>:1:3: '/*' is never closed\n"},
-        {"a string", "x = \"(\\", "<stdin>:1:5: '\"' is never closed\n"},
-        {"a string its line ends", "x = '(\n", ""},
-        {"a regular expression", "x = /[/(]", "<stdin>:1:5: '/' is never closed\n"},
-        {"a regular expression its line ends", "x = /(\n", ""},
-        {"a template", "x = `(", "<stdin>:1:5: '`' is never closed\n"},
-        {"a template opened by the last byte", "x = `", "<stdin>:1:5: '`' is never closed\n"},
-        {"a template whose substitution the last byte closes", "`a${b}", "<stdin>:1:1: '`' is never closed\n"},
-        {"a template inside a substitution", "x = `a${ `b", "<stdin>:1:10: '`' is never closed\n"},
-        {"a template after its substitutions", "x = `a${ `b${c}d` }e${f}(", "<stdin>:1:5: '`' is never closed\n"},
-        {"a substitution's code: its brace", "x = `a${ f(", "<stdin>:1:11: '(' is never closed\n"},
-        {"after a closing bracket's fault", "f] `(", "<stdin>:1:2: ']' with nothing open\n"},
-    });
+    expect_left_open_rows(
+        "js",
+        {
+            {"a comment", "f(/* )", "<stdin>:1:3: '/*' is never closed\n"},
+            {"a string", "x = \"(\\", "<stdin>:1:5: '\"' is never closed\n"},
+            {"a string its line ends", "x = '(\n", ""},
+            {"a regular expression", "x = /[/(]", "<stdin>:1:5: '/' is never closed\n"},
+            {"a regular expression its line ends", "x = /(\n", ""},
+            {"a template", "x = `(", "<stdin>:1:5: '`' is never closed\n"},
+            {"a template opened by the last byte", "x = `", "<stdin>:1:5: '`' is never closed\n"},
+            {"a template whose substitution the last byte closes", "`a${b}", "<stdin>:1:1: '`' is never closed\n"},
+            {"a template inside a substitution", "x = `a${ `b", "<stdin>:1:10: '`' is never closed\n"},
+            {"a template after its substitutions", "x = `a${ `b${c}d` }e${f}(", "<stdin>:1:5: '`' is never closed\n"},
+            {"a substitution's code: its brace", "x = `a${ f(", "<stdin>:1:11: '(' is never closed\n"},
+            {"after a closing bracket's fault", "f] `(", "<stdin>:1:2: ']' with nothing open\n"},
+        });
 }
 
 } // namespace

@@ -502,8 +502,9 @@ TEST_F(Lint, ANamedPipeIsReadToItsEndOrFault)
          "pipe:2:4: error: ']' does not close '('\npipe:2:3: note: '(' opened here\n", false},
         {"a good text, then the end", "{\n  ()\n}\n", "", false},
         {"left open at the end", "[\n", "pipe:1:1: error: '[' is never closed\n", false},
-        // The fault settles it: no byte after it is waited for.
-        {"a fault, and the pipe held open", "a\n)", "pipe:2:1: error: ')' with nothing open\n", true},
+        // The fault settles it: no byte after it is waited for, once the
+        // five lines that may name the language are in.
+        {"a fault, and the pipe held open", "\n\n\n\na\n)", "pipe:6:1: error: ')' with nothing open\n", true},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -514,6 +515,18 @@ TEST_F(Lint, ANamedPipeIsReadToItsEndOrFault)
         ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"pipe", "bad.txt"}), r.report + bad_report, "", 1));
         EXPECT_TRUE(writer.finish()) << "the writer could not write its text";
     }
+}
+
+// A named pipe no one writes to holds the linter at its opening for ever:
+// what the files before it gave is out before it waits.
+TEST_F(Lint, ReportsBeforeAFileThatMayWaitAreOutBeforeItWaits)
+{
+    write_usual_files();
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0) << std::strerror(errno);
+    const child_outcome held =
+        lint({"bad.txt", "open.txt", "pipe", "good.txt"}, {.time_limit = std::chrono::milliseconds(1'000)});
+    EXPECT_TRUE(held.timed_out) << "a pipe with no writer did not hold the linter";
+    EXPECT_EQ(held.out, bad_report + open_report);
 }
 
 // /dev/stdin is a file name like any other: the process's standard input,
@@ -750,12 +763,67 @@ TEST_F(Lint, AReaderThatHasGoneEndsItBySigpipe)
     expect_outcome(nothing_written, "", "", 0);
 }
 
+// A name that does not say its language leaves it to the first lines,
+// which are read whole before the choice, however the bytes come: a "#!"
+// line cut between two writes, a first line longer than any buffer, a
+// mode line on the fifth line only.
+TEST_F(Lint, TheFirstLinesAreReadWholeBeforeTheLanguageIsPicked)
+{
+    const std::string long_line = "#" + std::string(300'000, 'a') + "\n";
+    struct row {
+        const char *what;
+        std::string input;
+        std::string tail;
+        std::string report;
+    };
+    const row rows[] = {
+        {"a #! line cut in two", "#!/usr/bin/env py", "thon3\nx = \"(\"\n", ""},
+        {"a #! line cut after its newline", "#!/usr/bin/python3\n", "x = \"(\"\n", ""},
+        {"a mode line after a long first line", long_line, "# -*- python -*-\nx = \"(\"\n", ""},
+        {"a mode line on the fifth line, late", "\n\n\n\n", "# vim: ft=python\nx = \"(\"\n", ""},
+        // The sixth line is past where a mode line is looked for.
+        {"a mode line on the sixth line", "\n\n\n\n\n", "# vim: ft=python\nx = \"(\"\n",
+         "<stdin>:7:6: error: '(' is never closed\n"},
+        {"no line end at all", "#!/usr/bin/env python3", "", ""},
+        {"no line end at all, as text", "x = (", "", "<stdin>:1:5: error: '(' is never closed\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        for (const bool non_blocking : {false, true}) {
+            SCOPED_TRACE(non_blocking ? "non-blocking" : "blocking");
+            const child_setup setup{.input = r.input,
+                                    .tail = r.tail,
+                                    .tail_after = std::chrono::milliseconds(200),
+                                    .non_blocking_input = non_blocking};
+            ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({}, setup), r.report, "", r.report.empty() ? 0 : 1));
+        }
+        // The same bytes as a file with no ending.
+        write("script", r.input + r.tail);
+        std::string as_file = r.report;
+        if (!as_file.empty()) {
+            as_file.replace(0, std::string_view("<stdin>").size(), "script");
+        }
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"script"}), as_file, "", as_file.empty() ? 0 : 1));
+    }
+    // So a fault in the first lines of an input held open is answered only
+    // when the fifth line is in: a later line could name another language.
+    const child_setup held{.input = "x\n)", .in = input_kind::held_open, .time_limit = std::chrono::milliseconds(500)};
+    const child_outcome waiting = lint({}, held);
+    EXPECT_TRUE(waiting.timed_out) << "a language picked before its first five lines were in";
+    EXPECT_EQ(waiting.out, "");
+    child_setup five_lines = held;
+    five_lines.input = "x\n)\n\n\n\n";
+    ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({}, five_lines), "<stdin>:2:1: error: ')' with nothing open\n", "", 1));
+}
+
 // ---------------------------------------------------------------------------
 // Inputs that do not end, and inputs too deep for the memory given.
 
 // parencheck-where takes one byte past a fault, and waits for it; the linter
 // takes none, so an input that never ends, or that is held open after the
-// fault, is answered at once.
+// fault, is answered at once, once its language is known: here it is
+// given, and an input that must name it itself is waited for to its fifth
+// line (below).
 TEST_F(Lint, AFaultIsAnsweredWithoutWaitingForMore)
 {
     write_usual_files();
@@ -781,7 +849,8 @@ TEST_F(Lint, AFaultIsAnsweredWithoutWaitingForMore)
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
-        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"-", "bad.txt"}, r.setup), r.report + bad_report, "", 1));
+        ASSERT_NO_FATAL_FAILURE(
+            expect_outcome(lint({"--lang=text", "-", "bad.txt"}, r.setup), r.report + bad_report, "", 1));
     }
     // Without a fault, the end is waited for: held open, no answer comes.
     const child_outcome waiting =

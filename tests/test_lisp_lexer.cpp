@@ -2,7 +2,6 @@
 // at every block edge and buffer refill, each way of searching plain bytes,
 // and how a file's name picks its dialect.
 #include "lexers/lisp.hpp"
-#include "lint/check.hpp"
 #include "scan_support.hpp"
 
 #include <gtest/gtest.h>
@@ -16,20 +15,16 @@
 
 namespace {
 
-// The linter's report of a text checked as Lexer, "" for none, in the form
-// of parencheck-where's place line. The lexer is made for the dialect, or
-// default-made without one.
-template <typename Lexer, typename Dialect>
-std::string lint_report(std::string_view text, std::optional<Dialect> dialect, std::size_t buffer_size, vector_isa isa)
+// A file's name that ends as the dialect's files do: "" for none, a name
+// that says no dialect.
+std::string path_of(std::optional<lisp_dialect> dialect)
 {
-    static kind_array open;
-    static std::optional<Dialect> chosen;
-    chosen = dialect;
-    const program_under_test as_lexer{lint_rules, [](std::FILE *in, vector_isa with) {
-                                          return chosen.has_value() ? lint_scan<Lexer>(in, open, with, Lexer(*chosen))
-                                                                    : lint_scan<Lexer>(in, open, with);
-                                      }};
-    return scan_bytes(as_lexer, text, buffer_size, isa).place;
+    for (const lisp_dialect_suffix &entry : lisp_dialect_suffixes) {
+        if (dialect == entry.dialect) {
+            return "file" + std::string(entry.suffix);
+        }
+    }
+    return "";
 }
 
 // How far the shifted copy of each text is moved: a block's length less
@@ -214,9 +209,9 @@ TEST(LispLexer, CountsNoBracketInCommentsStringsOrCharacters)
                 for (const std::size_t buffer_size : lexer_buffer_sizes) {
                     SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(dialect) << ", " << name_of(isa)
                                                     << ", buffer " << buffer_size);
-                    EXPECT_EQ(lint_report<lisp_lexer>(r.text, std::optional{dialect}, buffer_size, isa), r.place);
+                    EXPECT_EQ(lint_report("lisp", r.text, buffer_size, isa, path_of(dialect)), r.place);
                     // The same text far from the start of a block.
-                    EXPECT_EQ(lint_report<lisp_lexer>(shifted, std::optional{dialect}, buffer_size, isa), shifted_want)
+                    EXPECT_EQ(lint_report("lisp", shifted, buffer_size, isa, path_of(dialect)), shifted_want)
                         << "shifted";
                 }
             }
@@ -237,7 +232,7 @@ TEST(LispLexer, ADefaultLexerReadsCommonLisp)
     for (const row &r : rows) {
         for (const vector_isa isa : available_vector_isas()) {
             SCOPED_TRACE(testing::Message() << r.text << ", " << name_of(isa));
-            EXPECT_EQ(lint_report<lisp_lexer>(r.text, std::optional<lisp_dialect>{}, 0, isa), r.place);
+            EXPECT_EQ(lint_report("lisp", r.text, 0, isa, path_of(std::nullopt)), r.place);
         }
     }
 }

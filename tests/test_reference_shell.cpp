@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,7 @@ TEST(ReferenceShell, BackslashesTakeTheByteAfter)
         {"the '$' of $'...'", "echo \\$'\\'(\n", "F:1:11: error: '(' is never closed\n"},
         {"a backslash", "echo \\\\(\n", "F:1:8: error: '(' is never closed\n"},
         {"a newline", "echo \\\n)\n", "F:2:1: error: ')' with nothing open\n"},
+        {"a newline, dropped with it: the words around join", "ca\\\nse x in a) ;; esac\n", ""},
         {"nothing, at the end of the text", "( \\", "F:1:1: error: '(' is never closed\n"},
     });
 }
@@ -270,6 +272,9 @@ TEST(ReferenceShell, HereDocuments)
         {"no word before an operator: code", "cat << ;\n)\n", "F:2:1: error: ')' with nothing open\n"},
         {"a shift in \"((\"", "((x<<EOF))\n(\nEOF\n", "F:2:1: error: '(' is never closed\n"},
         {"after \"((\" closes", "(( x )) <<EOF\n(\nEOF\n", ""},
+        // The two words share their length, first byte and FNV-1a hash.
+        {"a line like the word is not it", "cat <<Zze7nUx8YYkE\nZA5O1f_QQaqF\n)\nZze7nUx8YYkE\n", ""},
+        {"a line shorter than the word", "cat <<EOF\nEO\n)\nEOF\n", ""},
     });
     for (const char *word : {"'EOF'", "\"EOF\"", "\\EOF", "E\"O\"F", "E'O'F", "'E'\"OF\""}) {
         const std::string text = std::string("cat <<") + word + "\n(\nEOF\n)\n";
@@ -336,7 +341,38 @@ TEST(ReferenceShell, CaseEnds)
         {R"(at "esac" after ";;&")", "case x in a) ;;& esac\n)\n", "F:2:1: error: ')' with nothing open\n"},
         {"in \"${\", where a word begins no command", "echo ${case x in a) ;; esac}\n",
          "F:1:19: error: ')' does not close '{'\nF:1:7: note: '{' opened here\n"},
+        {"at \"esac\" joined by a backslash and a newline", "case x in es\\\nac )\n",
+         "F:2:4: error: ')' with nothing open\n"},
+        {"and after one", "case x in \\\nesac )\n", "F:2:6: error: ')' with nothing open\n"},
     });
+}
+
+namespace {
+
+// A case whose header's words, and whose first pattern, are apart by these
+// blanks.
+std::vector<row> cases_apart(const std::string &blanks)
+{
+    const std::string lines = blanks + "\n" + blanks;
+    const auto newlines = static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
+    return {
+        {"a case", "case" + blanks + "\"$1\"" + blanks + "in" + blanks + "a) y;; esac\n", ""},
+        {"over lines", "case" + blanks + "x" + lines + "in" + lines + "a) y;; esac\n", ""},
+        {"esac first", "case x in" + lines + "esac\n)\n", nothing_open(newlines + 2, 1, ')')},
+        {"a case after if", "if" + blanks + "case x in a) y;; esac; fi\n", ""},
+    };
+}
+
+} // namespace
+
+// The words of a case's header, and its first pattern, however many blanks
+// are between them.
+TEST(ReferenceShell, CaseWordsAcrossAnyBlanks)
+{
+    for (const std::string &blanks :
+         {std::string(130, ' '), std::string(10'000, ' '), std::string(200, '\t'), std::string(" \\\n \\\n \\\n ")}) {
+        expect_reports(cases_apart(blanks));
+    }
 }
 
 TEST(ReferenceShell, CaseWhereACommandBegins)

@@ -1,8 +1,6 @@
 // Rust's lexer in-process: which brackets count, at every block edge and
 // buffer refill, each way of searching plain bytes, and far from the start
 // of a block.
-#include "lexers/rust.hpp"
-#include "lint/check.hpp"
 #include "scan_support.hpp"
 
 #include <gtest/gtest.h>
@@ -176,7 +174,7 @@ TEST(RustLexer, CountsNoBracketInCommentsStringsOrCharacterLiterals)
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report<rust_lexer>(r.text, buffer_size, isa), r.place);
+                EXPECT_EQ(lint_report("rust", r.text, buffer_size, isa), r.place);
             }
         }
     }
@@ -192,7 +190,7 @@ TEST(RustLexer, CountsTheSameFarFromABlocksStart)
         const std::string place = moved_right(r.place, blanks);
         for (const std::size_t buffer_size : lexer_buffer_sizes) {
             SCOPED_TRACE(testing::Message() << r.what << ", shifted, buffer " << buffer_size);
-            EXPECT_EQ(lint_report<rust_lexer>(padded, buffer_size, best_vector_isa()), place);
+            EXPECT_EQ(lint_report("rust", padded, buffer_size, best_vector_isa()), place);
         }
     }
 }
@@ -215,7 +213,7 @@ TEST(RustLexer, LongBodiesArePassedWhole)
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report<rust_lexer>(r.text, buffer_size, isa), r.place);
+                EXPECT_EQ(lint_report("rust", r.text, buffer_size, isa), r.place);
             }
         }
     }
@@ -239,11 +237,10 @@ TEST(RustLexer, ATokenTheTextEndsInIsAFaultAtItsOpening)
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report<rust_lexer>(r.text, buffer_size, isa), r.place);
+                EXPECT_EQ(lint_report("rust", r.text, buffer_size, isa), r.place);
             }
         }
-        EXPECT_EQ(lint_report<rust_lexer>(std::string(61, ' ') + r.text, 0, best_vector_isa()),
-                  moved_right(r.place, 61))
+        EXPECT_EQ(lint_report("rust", std::string(61, ' ') + r.text, 0, best_vector_isa()), moved_right(r.place, 61))
             << r.what << ", shifted";
     }
 }

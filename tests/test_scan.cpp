@@ -240,6 +240,80 @@ TEST(Cursor, AnyMixOfMovesReadsAsOneByteAtATime)
     }
 }
 
+// Reads the whole of in, which holds text, by searches that stay within
+// the cursor's reach, with a byte taken on its own now and then as a lexer
+// takes one after a stop: every search's bytes, the one it returns with
+// them, are what recent() gives back, and a search passes over no mark.
+template <typename V> void read_in_reach(std::FILE *in, const std::string &text, std::mt19937 &random)
+{
+    using specials = byte_set<'#', '"'>;
+    constexpr std::size_t reach = 128;
+    constexpr unsigned marks = BRACKETS | SPECIALS | NEWLINES;
+    cursor<byte_places, V, specials, reach> reader(in);
+    std::size_t next = 0;
+    for (int got = 0; got != EOF;) {
+        const std::size_t from = next;
+        if (std::uniform_int_distribution<int>(0, 3)(random) == 0) {
+            got = reader.next_value();
+            ASSERT_EQ(got, next < text.size() ? static_cast<unsigned char>(text[next]) : EOF) << "next_value";
+            next += got == EOF ? 0 : 1;
+            continue;
+        }
+        got = reader.next_marked_in_reach(marks);
+        std::size_t mark = from;
+        while (mark < text.size() && (bracket_kind(static_cast<unsigned char>(text[mark])) == KIND_OTHER &&
+                                      text[mark] != '\n' && !specials::holds(text[mark]))) {
+            ++mark;
+        }
+        if (got == NOTHING_MARKED) {
+            next = static_cast<std::size_t>(std::ftell(in));
+            ASSERT_GT(next, from) << "a search in reach that took nothing";
+            ASSERT_LE(next, mark) << "a search in reach that passed over a mark";
+        } else {
+            ASSERT_EQ(got, mark < text.size() ? static_cast<unsigned char>(text[mark]) : EOF);
+            next = std::min(mark + 1, text.size());
+            ASSERT_EQ(std::ftell(in), static_cast<long>(next));
+        }
+        ASSERT_LE(next - from, reach) << "from " << from;
+        std::string back(next - from, '\0');
+        ASSERT_EQ(reader.recent(back.data(), back.size()), back.size());
+        ASSERT_EQ(back, text.substr(from, next - from)) << "from " << from;
+    }
+}
+
+// Runs of plain bytes of any length, the reach's included, between marks.
+TEST(Cursor, ASearchInReachLetsALexerReadAgainEveryBytePassed)
+{
+    std::mt19937 random(20261213); // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    const std::size_t buffer_sizes[] = {0, 1, 63, 64, 65, 200};
+    const std::string_view plain = "ab $\t";
+    const std::string_view marked = "()[]{}#\"\n";
+    for (int round = 0; round < 100; ++round) {
+        std::string text;
+        const int runs = std::uniform_int_distribution<int>(0, 12)(random);
+        for (int i = 0; i < runs; ++i) {
+            const std::size_t run = std::uniform_int_distribution<std::size_t>(0, 400)(random);
+            for (std::size_t k = 0; k < run; ++k) {
+                text += plain[std::uniform_int_distribution<std::size_t>(0, plain.size() - 1)(random)];
+            }
+            text += marked[std::uniform_int_distribution<std::size_t>(0, marked.size() - 1)(random)];
+        }
+        for (const vector_isa isa : available_vector_isas()) {
+            for (const std::size_t buffer_size : buffer_sizes) {
+                SCOPED_TRACE(testing::Message() << name_of(isa) << ", buffer " << buffer_size << ": \"" << text << '"');
+                std::vector<char> buffer(buffer_size);
+                std::FILE *in = fmemopen(text.empty() ? buffer.data() : text.data(), text.size(), "r");
+                ASSERT_NE(in, nullptr);
+                if (buffer_size != 0) {
+                    ASSERT_EQ(std::setvbuf(in, buffer.data(), _IOFBF, buffer_size), 0);
+                }
+                with_vectors(isa, [&]<typename V>() { read_in_reach<V>(in, text, random); });
+                std::fclose(in);
+            }
+        }
+    }
+}
+
 TEST(Scan, EachProgramDiffersAtItsOnePoint)
 {
     struct row {

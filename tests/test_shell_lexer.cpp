@@ -1,14 +1,15 @@
 // The shell's lexer in-process: which brackets count, at every block edge
 // and buffer refill, each way of searching plain bytes.
-#include "lexers/shell.hpp"
-#include "lint/check.hpp"
 #include "scan_support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,14 +30,14 @@ void expect_rows(const row *rows, std::size_t count)
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report<shell_lexer>(r.text, buffer_size, isa), r.place);
+                EXPECT_EQ(lint_report("shell", r.text, buffer_size, isa), r.place);
             }
         }
         // The same text far from the start of a block.
         const std::string padded = std::string(61, ' ') + r.text;
         if (r.place.empty()) {
-            EXPECT_EQ(lint_report<shell_lexer>(padded, 0, best_vector_isa()), "") << r.what << ", shifted";
-            EXPECT_EQ(lint_report<shell_lexer>(padded, 1, best_vector_isa()), "") << r.what << ", shifted";
+            EXPECT_EQ(lint_report("shell", padded, 0, best_vector_isa()), "") << r.what << ", shifted";
+            EXPECT_EQ(lint_report("shell", padded, 1, best_vector_isa()), "") << r.what << ", shifted";
         }
     }
 }
@@ -145,6 +146,17 @@ TEST(ShellLexer, HereDocuments)
         {"a body in a case", "case a in a) cat <<E;;\n(\nE\nesac\n", ""},
         {"a body ends with its backquotes", "\"`<<l\n`(", "<stdin>:1:1: '\"' is never closed\n"},
         {"esac<< begins a here-document", "case x in esac<<E\n(\nE\n", ""},
+        // The two delimiters share their length, first byte and FNV-1a hash.
+        {"a line like the delimiter ends no body", "cat <<Zze7nUx8YYkE\nZA5O1f_QQaqF\n)\nZze7nUx8YYkE\n", ""},
+        {"nor hides a fault after it", "cat <<Zze7nUx8YYkE\nZA5O1f_QQaqF\n(\nZze7nUx8YYkE\n)\n",
+         "<stdin>:5:1: ')' with nothing open\n"},
+        {"a line longer than the delimiter", "cat <<EOF\nEOFX\n)\nEOF\n", ""},
+        {"a line shorter than the delimiter", "cat <<EOF\nEO\n)\nEOF\n", ""},
+        {"an empty delimiter ends at an empty line", "cat <<''\n)\n\n(", "<stdin>:4:1: '(' is never closed\n"},
+        {"a delimiter longer than the room for it",
+         "cat <<" + std::string(100, 'D') + " <<E\n" + std::string(99, 'D') + "\n(\n" + std::string(100, 'D') +
+             "\n)\nE\n)",
+         "<stdin>:7:1: ')' with nothing open\n"},
     };
     expect_rows(rows, std::size(rows));
 }
@@ -187,8 +199,43 @@ TEST(ShellLexer, CaseCommands)
         {"a case in (( is arithmetic", "((case x in a) cat <<E\n(\nE\n;; esac))", "<stdin>:1:1: '(' is never closed\n"},
         {"a case left open", "case a in a) (", "<stdin>:1:14: '(' is never closed\n"},
         {"a case header left open", "case a (", "<stdin>:1:8: '(' is never closed\n"},
+        {"a backslash and a newline join a word", "ca\\\nse x in a) y;; esac", ""},
+        {"and join esac", "case x in es\\\nac )", "<stdin>:2:4: ')' with nothing open\n"},
     };
     expect_rows(rows, std::size(rows));
+}
+
+// A case whose header's words, and whose first pattern, are apart by these
+// blanks.
+std::vector<row> cases_apart(const std::string &blanks)
+{
+    // Newlines may come after the subject too, and before a pattern.
+    const std::string lines = blanks + "\n" + blanks + "\n" + blanks;
+    const auto newlines = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+    return {
+        {"a case", "case" + blanks + "\"$1\"" + blanks + "in" + blanks + "a) y;; esac\n", ""},
+        {"over lines", "case" + blanks + "x" + lines + "in" + lines + "a) y;; esac\n", ""},
+        {"esac first", "case x in" + lines + "esac\n)",
+         "<stdin>:" + std::to_string(newlines + 2) + ":1: ')' with nothing open\n"},
+        {"a case after if", "if" + blanks + "case x in a) y;; esac; fi\n", ""},
+    };
+}
+
+// However many blanks are between the words of a case's header, and
+// between its "in" and its first pattern: more than the cursor's reach.
+TEST(ShellLexer, CaseWordsAcrossAnyBlanks)
+{
+    const std::pair<const char *, std::string> all[] = {
+        {"130 spaces", std::string(130, ' ')},
+        {"10,000 spaces", std::string(10'000, ' ')},
+        {"tabs", std::string(200, '\t')},
+        {"line continuations", " " + repeated("\\\n ", 100)},
+    };
+    for (const auto &[what, blanks] : all) {
+        SCOPED_TRACE(what);
+        const std::vector<row> rows = cases_apart(blanks);
+        expect_rows(rows.data(), rows.size());
+    }
 }
 
 // A brace is a bracket only where bash gives it a meaning: "${", and the
@@ -241,8 +288,8 @@ TEST(ShellLexer, DeepNestingAndLongRuns)
         closed += close;
         for (const std::size_t buffer_size : lexer_buffer_sizes) {
             SCOPED_TRACE(testing::Message() << "depth " << depth << ", buffer " << buffer_size);
-            EXPECT_EQ(lint_report<shell_lexer>(open + "(", buffer_size, best_vector_isa()), place);
-            EXPECT_EQ(lint_report<shell_lexer>(closed, buffer_size, best_vector_isa()), "");
+            EXPECT_EQ(lint_report("shell", open + "(", buffer_size, best_vector_isa()), place);
+            EXPECT_EQ(lint_report("shell", closed, buffer_size, best_vector_isa()), "");
         }
     }
     for (const std::size_t length : {std::size_t{10}, std::size_t{127}, std::size_t{128}, std::size_t{1000}}) {
@@ -254,19 +301,26 @@ TEST(ShellLexer, DeepNestingAndLongRuns)
         place += ": ')' with nothing open\n";
         for (const std::size_t buffer_size : lexer_buffer_sizes) {
             SCOPED_TRACE(testing::Message() << "word of " << length << ", buffer " << buffer_size);
-            EXPECT_EQ(lint_report<shell_lexer>(words + " if case a in a) y;; esac", buffer_size, best_vector_isa()),
-                      "");
-            EXPECT_EQ(lint_report<shell_lexer>(words + " case a in a) y", buffer_size, best_vector_isa()), place);
+            EXPECT_EQ(lint_report("shell", words + " if case a in a) y;; esac", buffer_size, best_vector_isa()), "");
+            EXPECT_EQ(lint_report("shell", words + " case a in a) y", buffer_size, best_vector_isa()), place);
         }
     }
-    // A run longer than the lexer's look-back is read from its last bytes,
-    // as if a word that is no keyword began before them: here, rightly.
+    // A "${" whose '$' ends a piece of a long run, wherever the piece ends.
+    for (std::size_t length = 120; length < 135; ++length) {
+        for (const std::size_t buffer_size : lexer_buffer_sizes) {
+            SCOPED_TRACE(testing::Message() << length << " bytes before \"${\", buffer " << buffer_size);
+            EXPECT_EQ(lint_report("shell", std::string(length, 'x') + "${a", buffer_size, best_vector_isa()),
+                      "<stdin>:1:" + std::to_string(length + 2) + ": '{' is never closed\n");
+        }
+    }
+    // A run longer than the lexer's look-back is read in pieces: the word
+    // before the blanks is a command's, so "case" is its argument.
     for (const std::size_t blanks : {std::size_t{1}, std::size_t{200}, std::size_t{1000}}) {
         for (const std::size_t buffer_size : lexer_buffer_sizes) {
             SCOPED_TRACE(testing::Message() << blanks << " blanks, buffer " << buffer_size);
-            EXPECT_EQ(lint_report<shell_lexer>("x" + std::string(blanks, ' ') + "case a in a) y", buffer_size,
-                                               best_vector_isa()),
-                      "<stdin>:1:" + std::to_string(blanks + 13) + ": ')' with nothing open\n");
+            EXPECT_EQ(
+                lint_report("shell", "x" + std::string(blanks, ' ') + "case a in a) y", buffer_size, best_vector_isa()),
+                "<stdin>:1:" + std::to_string(blanks + 13) + ": ')' with nothing open\n");
         }
     }
 }

@@ -1,7 +1,5 @@
 // TeX's lexer in-process: which braces it lets count, at every block edge and
 // buffer refill, each way of searching plain bytes.
-#include "lexers/tex.hpp"
-#include "lint/check.hpp"
 #include "scan_support.hpp"
 
 #include <gtest/gtest.h>
@@ -25,12 +23,12 @@ void check_rows(const row *begin, const row *end)
         for (const vector_isa isa : available_vector_isas()) {
             for (const std::size_t buffer_size : lexer_buffer_sizes) {
                 SCOPED_TRACE(testing::Message() << r->what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report<tex_lexer>(r->text, buffer_size, isa), r->place);
+                EXPECT_EQ(lint_report("tex", r->text, buffer_size, isa), r->place);
             }
         }
         // The same text far from the start of a block.
         const std::string padded = std::string(61, ' ') + r->text;
-        EXPECT_EQ(lint_report<tex_lexer>(padded, 0, best_vector_isa()), moved_right(r->place, 61))
+        EXPECT_EQ(lint_report("tex", padded, 0, best_vector_isa()), moved_right(r->place, 61))
             << r->what << ", shifted";
     }
 }

@@ -244,6 +244,14 @@ class c_lexer {
     {
     }
 
+    // The dialect the file's name says; a name the family does not know is
+    // read as C++, whose lexical rules hold for C's and Objective-C's files
+    // too.
+    static c_lexer for_file(std::string_view path)
+    {
+        return c_lexer(c_dialect_of(path).value_or(c_dialect::cpp));
+    }
+
     // The next bracket of the code, a preprocessor_event, or EOF.
     template <typename Cursor> int next_bracket(Cursor &reader)
     {

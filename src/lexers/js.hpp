@@ -429,6 +429,12 @@ struct js_lexer {
     static constexpr bool knows_language = true;
     static constexpr bool looks_back = true;
 
+    // Every file of the language is read alike, whatever its name.
+    static js_lexer for_file(std::string_view /*path*/)
+    {
+        return js_lexer{};
+    }
+
     // The next bracket of the code, or EOF.
     template <typename Cursor> int next_bracket(Cursor &reader)
     {
@@ -502,7 +508,8 @@ struct js_lexer {
         }
     }
 
-    // Whether the opening bracket returned last found no memory to be kept.
+    // Whether an opening bracket found no memory to be kept, at any time so
+    // far.
     [[nodiscard]] bool out_of_memory() const
     {
         return out_of_memory_;

@@ -90,6 +90,13 @@ struct lisp_lexer {
     {
     }
 
+    // The dialect the file's name says; a file picked by its first lines
+    // is read as Common Lisp.
+    static lisp_lexer for_file(std::string_view path)
+    {
+        return lisp_lexer(lisp_dialect_of(path).value_or(lisp_dialect::common_lisp));
+    }
+
     // The next bracket of the code, or EOF.
     template <typename Cursor> int next_bracket(Cursor &reader)
     {

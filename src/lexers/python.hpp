@@ -15,12 +15,19 @@
 #include "places.hpp"
 
 #include <cstdio>
+#include <string_view>
 
 struct python_lexer {
     using specials = byte_set<'#', '\'', '"', '\\'>;
     static constexpr bool knows_language = true;
     // A line that ends with ':' opens a block of deeper lines (hint.hpp).
     static constexpr bool colon_opens_block = true;
+
+    // Every file of the language is read alike, whatever its name.
+    static python_lexer for_file(std::string_view /*path*/)
+    {
+        return python_lexer{};
+    }
 
     // The next bracket of the code, or EOF.
     template <typename Cursor> int next_bracket(Cursor &reader)

@@ -78,6 +78,12 @@ class rust_lexer {
     // them: a stop, an r, a b or c, and the byte before that.
     static constexpr std::size_t recent_bytes = 8;
 
+    // Every file of the language is read alike, whatever its name.
+    static rust_lexer for_file(std::string_view /*path*/)
+    {
+        return rust_lexer{};
+    }
+
     // The next bracket of the code, or EOF.
     template <typename Cursor> int next_bracket(Cursor &reader)
     {

@@ -42,21 +42,20 @@
 // '|'). The words between two stops are read again from the cursor's last
 // bytes, and only there: a word matters when it is "case", "in" or "esac"
 // in its place, or one of the words after which a command begins. A '$'
-// is no stop either: the byte before a '(', '{' or quote tells.
+// is no stop either: the byte before a '(', '{' or quote tells. A run of
+// plain words and blanks too long for the cursor's reach is read in pieces
+// (next_marked_in_reach), the word state carried from one to the next, so
+// that no number of blanks hides a word. A backslash before a newline is
+// no byte of a word, as bash drops both: "case \<newline> x in" is a case.
 //
 // What is not known: code that eval, an alias or a function makes, and
-// what bash decides by trying ("$((" is always arithmetic here). A run of
-// more than recent_bytes bytes of plain words and blanks with no stop in it
-// is read from its last bytes, as if a word that is no keyword began
-// there: a "case" that far back is not seen. A here-document's delimiter
-// is kept as its length and a hash, as lines are compared with it.
+// what bash decides by trying ("$((" is always arithmetic here).
 #ifndef PARENCHECK_LEXERS_SHELL_HPP
 #define PARENCHECK_LEXERS_SHELL_HPP
 
 #include "blocks.hpp"
 #include "places.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -115,12 +114,14 @@ struct mode {
     bool first_pattern_word = false;
     // The groups open in a pattern, as in "@(a|b)": their ')' ends none.
     std::size_t groups = 0;
-    // Whether the code is a "${"'s, where any '}' closes a bracket.
-    bool parameter = false;
     // The reserved "{" open in this code, which a reserved "}" may close.
     std::size_t braces = 0;
+    // Whether the code is a "${"'s, where any '}' closes a bracket.
+    bool parameter = false;
     std::uint8_t length = 0;
     std::array<char, 5> word{};
+
+    friend bool operator==(const mode &, const mode &) = default;
 };
 
 struct entry {
@@ -130,10 +131,11 @@ struct entry {
     place at;
 };
 
+// A here-document whose body is still to come: its delimiter is the bytes
+// from start of the lexer's delimiters.
 struct here_document {
-    std::uint64_t hash;
+    std::size_t start;
     std::size_t length;
-    int first;       // its first byte, or EOF for an empty one
     bool strip_tabs; // "<<-"
 };
 
@@ -213,6 +215,137 @@ template <typename T> class growing_array {
     std::size_t count_ = 0;
 };
 
+// The lexer's stack. The code of a "$(", a "${", quotes or backquotes gives
+// back the whole mode it saved, and so does a bracket that saved counts
+// other than 0; every other bracket gives back only its case, its
+// arithmetic and counts of 0, and a case only its case. Those few bits
+// stay in the entry's cell, two bytes, so that a file of nested brackets
+// costs two bytes a bracket; the whole modes are kept beside, a mode saved
+// again and again in a row once, as nested "$(" save it.
+class entry_stack {
+  public:
+    // False, with the stack as it was, when there is no memory to grow it.
+    [[nodiscard]] bool push(entry_kind kind, const mode &saved, place at)
+    {
+        if (opens_quote(kind) && !opened_.push(at)) {
+            return false;
+        }
+        if (!push_cell(kind, saved)) {
+            if (opens_quote(kind)) {
+                opened_.pop();
+            }
+            return false;
+        }
+        return true;
+    }
+    [[nodiscard]] bool empty() const
+    {
+        return cells_.empty();
+    }
+    [[nodiscard]] std::size_t size() const
+    {
+        return cells_.size();
+    }
+    entry_kind kind(std::size_t i)
+    {
+        return cells_[i].kind;
+    }
+    entry_kind back_kind()
+    {
+        return cells_.back().kind;
+    }
+    // Where the innermost quote or backquote still open opened.
+    place last_quote_place()
+    {
+        return opened_.back();
+    }
+    // The case the entry at i saved.
+    in_case case_state(std::size_t i)
+    {
+        return static_cast<in_case>(cells_[i].bits & CASE_BITS);
+    }
+    // The top entry, taken off, with what it saved: for a bracket that kept
+    // no whole mode, a mode of its case, its arithmetic and counts of 0.
+    entry pop()
+    {
+        const cell top = cells_.pop();
+        entry e{top.kind, mode{}, place{}};
+        if ((top.bits & WHOLE) != 0) {
+            e.saved = modes_.back().saved;
+            if (--modes_.back().times == 0) {
+                modes_.pop();
+            }
+        } else {
+            e.saved.case_state = static_cast<in_case>(top.bits & CASE_BITS);
+            e.saved.arithmetic = (top.bits & ARITHMETIC) != 0;
+        }
+        if (opens_quote(top.kind)) {
+            e.at = opened_.pop();
+        }
+        return e;
+    }
+    // Takes out the entry at i, a case's, from under the ones above it.
+    void erase_case(std::size_t i)
+    {
+        for (std::size_t j = i + 1; j < cells_.size(); ++j) {
+            cells_[j - 1] = cells_[j];
+        }
+        cells_.shrink_to(cells_.size() - 1);
+    }
+    // Back to the first count entries.
+    void shrink_to(std::size_t count)
+    {
+        while (cells_.size() > count) {
+            pop();
+        }
+    }
+
+  private:
+    struct cell {
+        entry_kind kind;
+        std::uint8_t bits;
+    };
+    static constexpr unsigned CASE_BITS = 0x7U;
+    static constexpr unsigned ARITHMETIC = 0x8U;
+    static constexpr unsigned WHOLE = 0x10U;
+    static_assert(static_cast<unsigned>(in_case::commands) <= CASE_BITS);
+
+    struct repeated_mode {
+        mode saved;
+        std::uint32_t times;
+    };
+    static_assert(sizeof(repeated_mode) <= 40, "a saved mode is kept per entry of code");
+
+    // Only quotes are told where they opened, when the text ends in one.
+    static constexpr bool opens_quote(entry_kind kind)
+    {
+        return kind == entry_kind::double_quote || kind == entry_kind::backquote;
+    }
+
+    [[nodiscard]] bool push_cell(entry_kind kind, const mode &saved)
+    {
+        const bool whole = kind == entry_kind::substitution || kind == entry_kind::parameter ||
+                           kind == entry_kind::double_quote || kind == entry_kind::backquote ||
+                           (kind != entry_kind::case_command && (saved.groups != 0 || saved.braces != 0));
+        const auto bits = static_cast<std::uint8_t>(static_cast<unsigned>(saved.case_state) |
+                                                    (saved.arithmetic ? ARITHMETIC : 0U) | (whole ? WHOLE : 0U));
+        if (!cells_.push({kind, bits})) {
+            return false;
+        }
+        if (whole && !modes_.empty() && modes_.back().saved == saved && modes_.back().times < UINT32_MAX) {
+            ++modes_.back().times;
+        } else if (whole && !modes_.push({saved, 1})) {
+            cells_.pop();
+            return false;
+        }
+        return true;
+    }
+
+    growing_array<cell> cells_;
+    growing_array<repeated_mode> modes_;
+    growing_array<place> opened_;
+};
+
 constexpr bool is_blank(int c)
 {
     return c == ' ' || c == '\t';
@@ -232,20 +365,20 @@ constexpr bool begins_command_after(std::string_view word)
            word == "until" || word == "!" || word == "{" || word == "}";
 }
 
-// FNV-1a, over a here-document's delimiter and the lines that may end it.
-inline constexpr std::uint64_t HASH_START = 0xcbf29ce484222325ULL;
-constexpr std::uint64_t hash_byte(std::uint64_t hash, int c)
-{
-    return (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-}
-
 } // namespace shell_detail
 
 struct shell_lexer {
     using specials = byte_set<'#', '\'', '"', '\\', '`', ';', '&', '|', '<'>;
     static constexpr bool knows_language = true;
-    // The words between two stops are read back from these.
+    // The words between two stops are read back from these: a longer run
+    // of them is read in pieces.
     static constexpr std::size_t recent_bytes = 128;
+
+    // Every file of the language is read alike, whatever its name.
+    static shell_lexer for_file(std::string_view /*path*/)
+    {
+        return shell_lexer{};
+    }
 
     // The next bracket of the code, or EOF.
     template <typename Cursor> int next_bracket(Cursor &reader)
@@ -281,24 +414,21 @@ struct shell_lexer {
     // A step that found no bracket.
     static constexpr int GO_ON = -2;
 
-    // The bytes passed over before a stop, at most the last recent_bytes.
+    // The bytes passed over before the stop c, every one: the search
+    // stopped before they and c were out of the cursor's reach.
     struct run_bytes {
         std::array<char, recent_bytes> bytes;
         std::size_t length;
-        bool cut; // its start is out of reach
     };
 
     template <typename Cursor> run_bytes run_before(Cursor &reader, int c) const
     {
-        run_bytes run{{}, 0, false};
-        const std::uint64_t stop = c == EOF ? 0 : 1;
+        run_bytes run{{}, 0};
+        const std::uint64_t stop = c == EOF || c == NOTHING_MARKED ? 0 : 1;
         const std::uint64_t gap = reader.offset() - stop - handled_;
-        if (gap == 0) {
-            return run;
+        if (gap != 0) {
+            run.length = reader.recent(run.bytes.data(), static_cast<std::size_t>(gap + stop)) - stop;
         }
-        const std::uint64_t want = std::min<std::uint64_t>(gap + stop, recent_bytes);
-        run.length = reader.recent(run.bytes.data(), static_cast<std::size_t>(want)) - stop;
-        run.cut = gap + stop > recent_bytes;
         return run;
     }
 
@@ -318,14 +448,19 @@ struct shell_lexer {
     template <typename Cursor> int code_step(Cursor &reader)
     {
         handled_ = reader.offset();
-        const int c = reader.next_marked(BRACKETS | SPECIALS | NEWLINES);
+        const int c = reader.next_marked_in_reach(BRACKETS | SPECIALS | NEWLINES);
         const run_bytes run = run_before(reader, c);
         absorb(run);
-        const bool dollar = run.length != 0 && run.bytes[run.length - 1] == '$';
+        // The byte before the stop may be the last of the piece before.
+        const bool dollar = run.length != 0 ? run.bytes[run.length - 1] == '$' : piece_ends_dollar_;
+        piece_ends_dollar_ = false;
         const bool in_pattern = mode_.case_state == in_case::pattern || mode_.case_state == in_case::pattern_position;
         switch (c) {
         case EOF:
             return EOF;
+        case NOTHING_MARKED:
+            piece_ends_dollar_ = dollar; // and the words run on
+            return GO_ON;
         case '\n':
             end_word();
             mode_.command_position = true;
@@ -351,8 +486,13 @@ struct shell_lexer {
             }
             return GO_ON;
         case '\\':
+            if (reader.peek() == '\n') {
+                // Both go, and the word or the blanks around go on.
+                reader.next_value();
+                return GO_ON;
+            }
             word_byte('\\', false);
-            // Whatever it takes, a newline included, is a byte of the word.
+            // Whatever it takes is a byte of the word.
             return reader.next_value() == EOF ? EOF : GO_ON;
         case '`':
             backquote(reader);
@@ -382,7 +522,8 @@ struct shell_lexer {
         case '{':
             if (dollar) {
                 word_byte('{', false);
-                return begin_parameter() ? c : GO_ON;
+                begin_parameter();
+                return c;
             }
             if (in_pattern) {
                 word_byte('{', false);
@@ -445,7 +586,7 @@ struct shell_lexer {
         case EOF:
             return EOF;
         case '"':
-            if (!stack_.empty() && stack_.back().kind == entry_kind::double_quote) {
+            if (!stack_.empty() && stack_.back_kind() == entry_kind::double_quote) {
                 mode_ = stack_.pop().saved;
             } else {
                 mode_ = mode{};
@@ -458,12 +599,14 @@ struct shell_lexer {
             return GO_ON;
         case '(':
             if (dollar_before(reader)) {
-                return begin_code(entry_kind::substitution, reader.peek() == '(') ? c : GO_ON;
+                begin_code(entry_kind::substitution, reader.peek() == '(');
+                return c;
             }
             return GO_ON;
         case '{':
             if (dollar_before(reader)) {
-                return begin_parameter() ? c : GO_ON;
+                begin_parameter();
+                return c;
             }
             return GO_ON;
         default:
@@ -484,7 +627,8 @@ struct shell_lexer {
     }
 
     // Code of its own begins, at "$(", "${" or a backquote: whether its
-    // entry was kept.
+    // entry was kept. Either way the bracket is the scan's, which ends the
+    // file as trouble when no memory was found for the entry.
     bool begin_code(entry_kind kind, bool arithmetic, place at = {})
     {
         if (!push(kind, at)) {
@@ -497,19 +641,20 @@ struct shell_lexer {
 
     // The code of a "${", in double quotes too: no command begins there, so
     // "${case" is a name and "${{ " opens no group.
-    bool begin_parameter()
+    void begin_parameter()
     {
-        if (!begin_code(entry_kind::parameter, false)) {
-            return false;
+        if (begin_code(entry_kind::parameter, false)) {
+            mode_.parameter = true;
+            mode_.command_position = false;
         }
-        mode_.parameter = true;
-        mode_.command_position = false;
-        return true;
     }
 
+    // Whatever the lexer keeps goes through here: without memory for it,
+    // the file has no verdict (checker.hpp), and the reading goes on only
+    // to its next value. at is where a quote or a backquote opened.
     bool push(entry_kind kind, place at = {})
     {
-        if (!stack_.push({kind, mode_, at})) {
+        if (!stack_.push(kind, mode_, at)) {
             out_of_memory_ = true;
             return false;
         }
@@ -531,14 +676,6 @@ struct shell_lexer {
     // Follows the words among the bytes passed over before a stop.
     void absorb(const run_bytes &run)
     {
-        if (run.cut) {
-            leave_pattern_position();
-            mode_.in_word = true;
-            mode_.word_plain = false;
-            mode_.word_in_command_position = false;
-            mode_.first_pattern_word = false;
-            mode_.command_position = false;
-        }
         for (std::size_t i = 0; i < run.length; ++i) {
             const char b = run.bytes[i];
             if (shell_detail::is_blank(b)) {
@@ -634,7 +771,7 @@ struct shell_lexer {
     // a bracket opened in its header hides it.
     void drop_case()
     {
-        if (!stack_.empty() && stack_.back().kind == entry_kind::case_command) {
+        if (!stack_.empty() && stack_.back_kind() == entry_kind::case_command) {
             mode_.case_state = stack_.pop().saved.case_state;
         } else {
             mode_.case_state = in_case::none;
@@ -653,18 +790,15 @@ struct shell_lexer {
     void end_case()
     {
         std::size_t at = stack_.size();
-        while (at > 0 && shell_detail::is_bracket(stack_[at - 1].kind)) {
+        while (at > 0 && shell_detail::is_bracket(stack_.kind(at - 1))) {
             --at;
         }
-        if (at == 0 || stack_[at - 1].kind != entry_kind::case_command) {
+        if (at == 0 || stack_.kind(at - 1) != entry_kind::case_command) {
             mode_.case_state = in_case::none;
             return;
         }
-        mode_.case_state = stack_[at - 1].saved.case_state;
-        for (std::size_t i = at; i < stack_.size(); ++i) {
-            stack_[i - 1] = stack_[i];
-        }
-        stack_.shrink_to(stack_.size() - 1);
+        mode_.case_state = stack_.case_state(at - 1);
+        stack_.erase_case(at - 1);
     }
 
     // The kind of the open bracket a closing one meets, past the cases
@@ -672,10 +806,10 @@ struct shell_lexer {
     entry_kind top_bracket()
     {
         std::size_t at = stack_.size();
-        while (at > 0 && stack_[at - 1].kind == entry_kind::case_command) {
+        while (at > 0 && stack_.kind(at - 1) == entry_kind::case_command) {
             --at;
         }
-        return at > 0 && shell_detail::is_bracket(stack_[at - 1].kind) ? stack_[at - 1].kind : entry_kind::none;
+        return at > 0 && shell_detail::is_bracket(stack_.kind(at - 1)) ? stack_.kind(at - 1) : entry_kind::none;
     }
 
     // A closing bracket pops the open one, as the scan does, with the cases
@@ -684,10 +818,10 @@ struct shell_lexer {
     // own byte.
     entry_kind close_bracket()
     {
-        while (!stack_.empty() && stack_.back().kind == entry_kind::case_command) {
+        while (!stack_.empty() && stack_.back_kind() == entry_kind::case_command) {
             mode_.case_state = stack_.pop().saved.case_state;
         }
-        if (stack_.empty() || !shell_detail::is_bracket(stack_.back().kind)) {
+        if (stack_.empty() || !shell_detail::is_bracket(stack_.back_kind())) {
             return entry_kind::none;
         }
         const shell_detail::entry e = stack_.pop();
@@ -708,7 +842,8 @@ struct shell_lexer {
     {
         if (dollar) {
             word_byte('(', false);
-            return begin_code(entry_kind::substitution, reader.peek() == '(') ? '(' : GO_ON;
+            begin_code(entry_kind::substitution, reader.peek() == '(');
+            return '(';
         }
         // "in(" begins the patterns first, and "esac(" ends the case: the
         // '(' is then a pattern's or code's.
@@ -872,16 +1007,16 @@ struct shell_lexer {
     void ended()
     {
         std::size_t at = stack_.size();
-        while (at > 0 && stack_[at - 1].kind == entry_kind::case_command) {
+        while (at > 0 && stack_.kind(at - 1) == entry_kind::case_command) {
             --at;
         }
         if (!left_open_.spelling.empty() || at == 0) {
             return;
         }
-        const shell_detail::entry &e = stack_[at - 1];
-        if (e.kind == entry_kind::double_quote || e.kind == entry_kind::backquote) {
-            left_open_.at = e.at;
-            left_open_.spelling.add(e.kind == entry_kind::backquote ? "`" : "\"");
+        const entry_kind kind = stack_.kind(at - 1);
+        if (kind == entry_kind::double_quote || kind == entry_kind::backquote) {
+            left_open_.at = stack_.last_quote_place();
+            left_open_.spelling.add(kind == entry_kind::backquote ? "`" : "\"");
         }
     }
 
@@ -892,15 +1027,15 @@ struct shell_lexer {
     void end_backquote()
     {
         std::size_t at = stack_.size();
-        while (at > 0 && stack_[at - 1].kind != entry_kind::backquote) {
+        while (at > 0 && stack_.kind(at - 1) != entry_kind::backquote) {
             --at;
         }
         bq_active_ = false;
         if (at == 0) {
             return;
         }
-        mode_ = stack_[at - 1].saved;
-        stack_.shrink_to(at - 1);
+        stack_.shrink_to(at);
+        mode_ = stack_.pop().saved;
     }
 
     // After a '<' in code: a here-document's "<<" and its delimiter, kept
@@ -915,7 +1050,7 @@ struct shell_lexer {
             reader.next_value(); // a here-string
             return;
         }
-        shell_detail::here_document doc{shell_detail::HASH_START, 0, EOF, false};
+        shell_detail::here_document doc{delimiters_.size(), 0, false};
         if (reader.peek() == '-') {
             reader.next_value();
             doc.strip_tabs = true;
@@ -937,9 +1072,11 @@ struct shell_lexer {
                 continue;
             }
             if (escaped || (c != '\'' && c != '"')) {
-                doc.first = doc.length == 0 ? c : doc.first;
-                doc.hash = shell_detail::hash_byte(doc.hash, c);
-                ++doc.length;
+                if (delimiters_.push(static_cast<char>(c))) {
+                    ++doc.length;
+                } else {
+                    out_of_memory_ = true;
+                }
             }
             escaped = false;
         }
@@ -958,6 +1095,13 @@ struct shell_lexer {
             }
         }
         pending_.shrink_to(0);
+        delimiters_.shrink_to(0);
+    }
+
+    // Whether the byte c may be the delimiter's at this length.
+    [[nodiscard]] bool delimiter_goes_on(const shell_detail::here_document &doc, std::size_t length, int c)
+    {
+        return length < doc.length && delimiters_[doc.start + length] == static_cast<char>(c);
     }
 
     // Lines to the one that is the delimiter, taken: false at the end of
@@ -971,27 +1115,28 @@ struct shell_lexer {
                     reader.next_value();
                 }
             }
-            // Only a line's first bytes, up to one more than the delimiter
-            // has, are compared with it.
-            std::uint64_t hash = shell_detail::HASH_START;
+            // A line's bytes are taken here as long as they are the
+            // delimiter's; most lines differ from the first.
             std::size_t length = 0;
+            bool same = true;
             int c = reader.peek();
-            // Most lines differ from the first byte.
-            const bool may_end = c == doc.first || c == '\n' || c == EOF || (bq_active_ && c == '`');
-            while (may_end && c != '\n' && c != EOF && length <= doc.length) {
+            while (same && c != '\n' && c != EOF) {
                 if (c == '`' && bq_active_) {
                     reader.next_value();
                     end_backquote();
                     return false;
                 }
+                if (!delimiter_goes_on(doc, length, c)) {
+                    same = false;
+                    break;
+                }
                 reader.next_value();
-                hash = shell_detail::hash_byte(hash, c);
                 ++length;
                 if (c == '\\' && bq_active_) {
                     const int next = reader.peek();
                     if (next == '`' || next == '\\') {
                         reader.next_value();
-                        hash = shell_detail::hash_byte(hash, next);
+                        same = delimiter_goes_on(doc, length, next);
                         ++length;
                     }
                 }
@@ -1002,7 +1147,7 @@ struct shell_lexer {
             }
             if (c == '\n') {
                 reader.next_value();
-                if (length == doc.length && hash == doc.hash) {
+                if (same && length == doc.length) {
                     return true;
                 }
                 continue;
@@ -1035,11 +1180,15 @@ struct shell_lexer {
     }
 
     mode mode_{};
-    shell_detail::growing_array<shell_detail::entry> stack_;
+    shell_detail::entry_stack stack_;
     shell_detail::growing_array<shell_detail::here_document> pending_;
+    // The delimiters of the pending here-documents, one after the other.
+    shell_detail::growing_array<char> delimiters_;
     // The offset of the last byte the lexer took or read itself: the bytes
     // after it, before a stop, are the search's.
     std::uint64_t handled_ = 0;
+    // Whether a run read in pieces ended its last one with a '$'.
+    bool piece_ends_dollar_ = false;
     bool bq_active_ = false;
     bool out_of_memory_ = false;
     open_token left_open_{};

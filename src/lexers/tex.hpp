@@ -78,6 +78,12 @@ struct tex_lexer {
     using specials = byte_set<'{', '}', '\\', '%'>;
     static constexpr bool knows_language = true;
 
+    // Every file of the language is read alike, whatever its name.
+    static tex_lexer for_file(std::string_view /*path*/)
+    {
+        return tex_lexer{};
+    }
+
     // The next brace of the code, or EOF.
     template <typename Cursor> int next_bracket(Cursor &reader)
     {

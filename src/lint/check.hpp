@@ -7,6 +7,7 @@
 #include "open_kinds.hpp"
 
 #include <cstdio>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -31,22 +32,37 @@ template <typename Lexer> constexpr bool guesses_fix_for()
     return Lexer::knows_language;
 }
 
-// Checks one stream. open serves file after file: it is left empty, with
-// its room kept, so that memory stays bounded by the deepest file's nesting.
-template <typename Lexer = text_lexer>
-scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer)
+// Checks one stream by the rules given. open serves file after file: it
+// is left empty, with its room kept, so that memory stays bounded by the
+// deepest file's nesting.
+template <const program &Rules, typename Lexer>
+scan_result lint_scan_by(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer)
 {
-    constexpr const program &rules =
-        guesses_fix_for<std::remove_cvref_t<Lexer>>() ? lint_rules : lint_rules_without_guess;
-    const scan_result result = scan_with<rules>(in, open, isa, std::forward<Lexer>(lexer));
+    const scan_result result = scan_with<Rules>(in, open, isa, std::forward<Lexer>(lexer));
     open.clear();
     return result;
 }
 
+// The rules of a language's scan with the guess, where its lexer makes one.
+template <typename Lexer>
+inline constexpr const program &guessing_rules = guesses_fix_for<Lexer>() ? lint_rules : lint_rules_without_guess;
+
+// Checks one stream, with the guess where the language makes one, and
+// without it (--no-hint), when it then costs neither its time nor its
+// records.
 template <typename Lexer = text_lexer>
-scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa = best_vector_isa())
+scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer, bool guess = true)
 {
-    return lint_scan(in, open, isa, Lexer{});
+    if (guess) {
+        return lint_scan_by<guessing_rules<std::remove_cvref_t<Lexer>>>(in, open, isa, std::forward<Lexer>(lexer));
+    }
+    return lint_scan_by<lint_rules_without_guess>(in, open, isa, std::forward<Lexer>(lexer));
+}
+
+template <typename Lexer = text_lexer>
+scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa = best_vector_isa(), bool guess = true)
+{
+    return lint_scan(in, open, isa, Lexer{}, guess);
 }
 
 #endif

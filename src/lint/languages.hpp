@@ -8,29 +8,18 @@
 
 #include "lexers/c_dialects.hpp"
 #include "lexers/lisp.hpp"
+#include "lint/scans.hpp"
 
 #include <array>
 #include <cstddef>
 #include <span>
 #include <string_view>
 
-enum class language_id {
-    text,   // every bracket byte counts
-    c,      // the C family: not inside comments and literals, directives apart
-    python, // not inside comments and strings
-    js,     // not inside comments, strings, regular expressions and templates' text
-    rust,   // not inside comments, strings and character literals
-    lisp,   // not inside comments, strings and character literals
-    shell,  // not inside comments, quotes and here-documents, nor a case pattern's ')'
-    tex,    // braces alone, not inside comments and verbatim text, nor escaped
-};
-
 // Room for the longest list of one language; unused places stay empty.
 inline constexpr std::size_t MAX_NAMES = 6;
 using names = std::array<std::string_view, MAX_NAMES>;
 
 struct language {
-    language_id id;
     const char *name;
     // What --help says of it.
     const char *summary;
@@ -40,6 +29,8 @@ struct language {
     // python3.11 too), and the modes of an editor's mode line.
     names interpreters;
     names modes;
+    // How a file of it is checked.
+    scan_function *scan;
 };
 
 namespace languages_detail {
@@ -70,58 +61,63 @@ inline constexpr auto lisp_extensions = [] {
 
 } // namespace languages_detail
 
+// The scan of each language, from src/lexers/NAME.hpp: the build compiles
+// one unit for each scan declared here (scan.cpp.in).
+scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex;
+
+// The first is the language of a file nothing else names.
 inline constexpr std::array languages{
-    language{language_id::text, "text", "every bracket byte counts (any other file)", {}, {}, {}},
-    language{language_id::c,
-             "c",
+    language{"text", "every bracket byte counts (any other file)", {}, {}, {}, scan_text},
+    language{"c",
              "the C family (C, C++, Objective-C, CUDA, Java, C#, Go, Kotlin,\n"
              "Swift, Scala, Dart, CSS, JSON): not in comments and literals;\n"
              "each directive apart, each #if branch from its #if",
              languages_detail::c_extensions,
              {},
-             {"c", "c++", "cpp", "objc"}},
-    language{language_id::python,
-             "python",
+             {"c", "c++", "cpp", "objc"},
+             scan_c},
+    language{"python",
              "Python: not in # comments and strings",
              languages_detail::python_extensions,
              {"python"},
-             {"python"}},
-    language{language_id::js,
-             "js",
+             {"python"},
+             scan_python},
+    language{"js",
              "JavaScript, TypeScript: not in comments, strings, regular expressions\n"
              "and templates' text",
              languages_detail::js_extensions,
              {"node", "nodejs"},
-             {"js", "javascript", "typescript"}},
-    language{language_id::rust,
-             "rust",
+             {"js", "javascript", "typescript"},
+             scan_js},
+    language{"rust",
              "Rust: not in comments (nested ones too), strings, raw strings\n"
              "and character literals",
              languages_detail::rust_extensions,
              {},
-             {"rust"}},
-    language{language_id::lisp,
-             "lisp",
+             {"rust"},
+             scan_rust},
+    language{"lisp",
              "Lisp (Common Lisp, Scheme, Racket, Emacs Lisp, Clojure): not in\n"
              "comments, strings and character literals",
              languages_detail::lisp_extensions,
              {"sbcl", "clisp", "guile", "racket"},
-             {"lisp", "common-lisp", "scheme", "racket", "emacs-lisp", "clojure"}},
-    language{language_id::shell,
-             "shell",
+             {"lisp", "common-lisp", "scheme", "racket", "emacs-lisp", "clojure"},
+             scan_lisp},
+    language{"shell",
              "shell (sh, bash, dash, ksh): not in comments, quotes and\n"
              "here-documents, nor a case pattern's ')'; $( ), ${ } and\n"
              "backquotes are code, in double quotes too",
              languages_detail::shell_extensions,
              {"sh", "bash", "dash", "ksh"},
-             {"sh", "bash", "shell-script"}},
-    language{language_id::tex,
-             "tex",
+             {"sh", "bash", "shell-script"},
+             scan_shell},
+    language{"tex",
              "TeX and LaTeX: braces alone, not in % comments, \\verb and\n"
              "verbatim environments, nor after a backslash",
              languages_detail::tex_extensions,
              {},
-             {"tex", "latex", "plain-tex"}},
+             {"tex", "latex", "plain-tex"},
+             scan_tex},
 };
 
 namespace languages_detail {
@@ -147,16 +143,15 @@ template <typename Matches> constexpr const language *first_where(names language
 constexpr const language *by_extension(std::string_view path)
 {
     // The C family's own choice, which knows a C++ library's headers too.
-    if (c_dialect_of(path).has_value()) {
-        for (const language &l : languages) {
-            if (l.id == language_id::c) {
-                return &l;
-            }
+    const bool of_c_family = c_dialect_of(path).has_value();
+    for (const language &l : languages) {
+        if (of_c_family && l.scan == scan_c) {
+            return &l;
         }
     }
     for (const language &l : languages) {
         for (const std::string_view extension : l.extensions) {
-            if (l.id != language_id::c && path.ends_with(extension)) {
+            if (l.scan != scan_c && path.ends_with(extension)) {
                 return &l;
             }
         }

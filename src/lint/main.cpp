@@ -5,19 +5,11 @@
 // fault, 2 trouble: a file that could not be checked, a bad option, or a
 // report that could not be written. Trouble wins over a fault, and one file
 // in trouble stops nothing: the others are still checked.
-#include "lexers/c.hpp"
-#include "lexers/js.hpp"
-#include "lexers/lisp.hpp"
-#include "lexers/python.hpp"
-#include "lexers/rust.hpp"
-#include "lexers/shell.hpp"
-#include "lexers/tex.hpp"
-#include "lexers/text.hpp"
 #include "lint/check.hpp"
+#include "lint/head.hpp"
 #include "lint/languages.hpp"
 #include "lint/options.hpp"
 #include "lint/report.hpp"
-#include "stream_buffer.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,6 +17,7 @@
 #include <new>
 #include <stdio_ext.h>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,48 +66,9 @@ struct run {
         status = EXIT_TROUBLE;
     }
 
-    // The language of a file, from its name or, for a name that does not
-    // say, its first lines, as the stream's first fill holds them.
-    const language &language_of(const char *given_name, std::FILE *in) const
-    {
-        std::string_view head;
-        if (language_needs_head(given_name, options.forced_language)) {
-            const int first = std::getc(in);
-            if (first != EOF) {
-                std::ungetc(first, in);
-                const buffered_bytes bytes = buffered(in);
-                head = std::string_view(bytes.begin, static_cast<std::size_t>(bytes.end - bytes.begin));
-            }
-        }
-        return language_of_file(given_name, options.forced_language, head);
-    }
-
     scan_result check_as(const language &lang, std::string_view path, std::FILE *in)
     {
-        switch (lang.id) {
-        case language_id::python:
-            return lint_scan<python_lexer>(in, open);
-        case language_id::c:
-            // A name the family does not know is read as C++, whose
-            // lexical rules hold for C's and Objective-C's files too.
-            return lint_scan<c_lexer>(in, open, best_vector_isa(),
-                                      c_lexer(c_dialect_of(path).value_or(c_dialect::cpp)));
-        case language_id::js:
-            return lint_scan<js_lexer>(in, open);
-        case language_id::rust:
-            return lint_scan<rust_lexer>(in, open);
-        case language_id::lisp:
-            // A file picked by its first lines is read as Common Lisp.
-            return lint_scan<lisp_lexer>(in, open, best_vector_isa(),
-                                         lisp_lexer(lisp_dialect_of(path).value_or(lisp_dialect::common_lisp)));
-        case language_id::shell:
-            return lint_scan<shell_lexer>(in, open);
-        case language_id::tex:
-            return lint_scan<tex_lexer>(in, open);
-        case language_id::text:
-            break;
-        }
-        return lint_scan<text_lexer>(in, open);
+        return lang.scan(in, open, best_vector_isa(), path, options.hint);
     }
 
     void check(const char *given_name)
@@ -131,6 +85,12 @@ struct run {
             }
             stdin_checked = true;
         } else {
+            // Opening a FIFO waits for a writer, and reading a device may
+            // wait for ever: what was reported before must be out first.
+            if (struct stat status{}; ::stat(given_name, &status) == 0 && !S_ISREG(status.st_mode)) {
+                std::fflush(stdout);
+                keep_write_error();
+            }
             in = std::fopen(given_name, "r");
             if (in == nullptr) {
                 trouble(file, given_name, std::strerror(errno));
@@ -138,20 +98,44 @@ struct run {
             }
             std::setvbuf(in, input_buffer, _IOFBF, sizeof input_buffer);
         }
-        const scan_result result = check_as(language_of(given_name, in), given_name, in);
+        const scan_result result = check_stream(given_name, in);
         if (!is_stdin) {
             // Read-only: closing can lose nothing that the scan has not seen.
             std::fclose(in);
         }
+        take(file, given_name, result);
+    }
+
+    // The scan of a file opened, its language from its name or, for a name
+    // that does not say, its first lines.
+    scan_result check_stream(const char *given_name, std::FILE *in)
+    {
+        if (!language_needs_head(given_name, options.forced_language)) {
+            return check_as(language_of_file(given_name, options.forced_language, {}), given_name, in);
+        }
+        file_head head;
+        if (const int error = head.read(fileno(in), HEAD_LINES); error != 0) {
+            return {error == ENOMEM ? scan_status::out_of_memory : scan_status::read_error, error, nullptr, {}};
+        }
+        std::FILE *const rest = head.stream();
+        if (rest == nullptr) {
+            return {scan_status::read_error, errno, nullptr, {}};
+        }
+        std::setvbuf(rest, input_buffer, _IOFBF, sizeof input_buffer);
+        const scan_result result =
+            check_as(language_of_file(given_name, options.forced_language, head.bytes()), given_name, rest);
+        std::fclose(rest);
+        return result;
+    }
+
+    // What a scan found, reported.
+    void take(const checked_file &file, const char *given_name, const scan_result &result)
+    {
         switch (result.status) {
         case scan_status::good:
             break;
         case scan_status::bad: {
-            fault_report fault = result.fault;
-            if (!options.hint) {
-                fault.hint = {};
-            }
-            report.fault(file, fault);
+            report.fault(file, result.fault);
             keep_write_error();
             if (status == 0) {
                 status = EXIT_FAULT;

@@ -9,7 +9,9 @@
 // - '#' begins a comment to the end of its line at the start of the text or
 //   right after a blank or an operator byte: the byte before is looked at as
 //   it stands, whatever took it ("a\ #" and "\;#" begin comments too).
-// - A backslash outside quotes takes the byte after it, a newline too.
+// - A backslash outside quotes takes the byte after it, but a backslash and
+//   a newline are dropped, as bash drops them: they neither begin nor end a
+//   word, so "ca\<newline>se" is "case" and "case \<newline> x in" a case.
 // - '...' ends at the next quote; $'...' and "..." at the next one no
 //   backslash takes. In "...", "$(", "$((", "${" and backquotes begin code,
 //   and the string goes on after it; nothing else there is special.
@@ -99,6 +101,23 @@ bool leads_a_command(std::string_view word)
 {
     return word == "then" || word == "do" || word == "else" || word == "elif" || word == "if" || word == "while" ||
            word == "until" || word == "!" || word == "{" || word == "}";
+}
+
+// A word as bash reads it, with each backslash and newline dropped.
+std::string joined(std::string_view word)
+{
+    std::string w;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (word[i] == '\\' && i + 1 < word.size()) {
+            if (word[i + 1] != '\n') {
+                w += word.substr(i, 2);
+            }
+            ++i;
+        } else {
+            w += word[i];
+        }
+    }
+    return w;
 }
 
 // The delimiter a here-document's word gives once its quotes are removed.
@@ -449,7 +468,7 @@ class lexer {
     // it opens, and whether the next word begins a command.
     void end_word(std::size_t p)
     {
-        const std::string_view word = text_.substr(words_.word_start, p - words_.word_start);
+        const std::string word = joined(text_.substr(words_.word_start, p - words_.word_start));
         words_.in_word = false;
         words_.next_leads = false;
         frame &f = frames_.back();
@@ -544,6 +563,9 @@ class lexer {
         default:
             break;
         }
+        if (c == '\\' && at(p + 1) == '\n') {
+            return p + 2;
+        }
         // A brace is bash's reserved word when it is a word of its own where
         // a command begins.
         const bool alone_in_command_position =
@@ -618,6 +640,9 @@ class lexer {
         if (is_blank(c)) {
             return p + 1;
         }
+        if (c == '\\' && at(p + 1) == '\n') {
+            return p + 2;
+        }
         if (c == '\n') {
             return newline(p);
         }
@@ -625,11 +650,16 @@ class lexer {
             return skip_comment(p);
         }
         frame &f = frames_.back();
-        if (text_.substr(p, 4) == "esac" && p + 4 <= limit() && (p + 4 == limit() || ends_word(text_[p + 4]))) {
+        std::size_t end = p;
+        while (end < limit() && !ends_word(text_[end])) {
+            end += text_[end] == '\\' ? 2 : 1;
+        }
+        end = std::min(end, limit());
+        if (joined(text_.substr(p, end - p)) == "esac") {
             frames_.pop_back();
             words_ = words{};
             words_.next_leads = false;
-            return p + 4;
+            return end;
         }
         f.stage = case_stage::pattern;
         return c == '(' ? p + 1 : p;
