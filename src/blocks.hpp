@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 // Long enough that one test passes over most of a text's plain bytes, short
 // enough that the bits of its brackets fit one 64-bit word.
@@ -117,14 +118,6 @@ template <typename V, typename Specials, typename Places>
     return {end, 0, {0, 0, 0}};
 }
 
-enum class vector_isa {
-    swar, // 8 bytes a step, any processor
-    sse2, // 16 bytes a step, every x86-64 processor
-    avx2, // 32 bytes a step, chosen at run time where the processor has it
-};
-
-inline constexpr std::array all_vector_isas{vector_isa::swar, vector_isa::sse2, vector_isa::avx2};
-
 namespace blocks_detail {
 
 #if PARENCHECK_HAS_AVX2_CODE
@@ -155,37 +148,19 @@ found_block search_blocks_with(const char *p, const char *end, const char *from,
     return search_blocks<V, Specials>(p, end, from, places, marks);
 }
 
+// Calls run.template operator()<V>() with the vectors of a way the baseline
+// processor has: isa's, or SSE2's for AVX2, which code compiled for AVX2
+// takes before it comes here (lint/scan.cpp.in).
+template <typename Run> decltype(auto) with_baseline_vectors(vector_isa isa, Run &&run)
+{
 #if defined(__SSE2__)
-inline constexpr bool SSE2_BUILT = true;
-#else
-inline constexpr bool SSE2_BUILT = false;
-#endif
-
-// Whether this build and this processor can run the search that way.
-inline bool vector_isa_available(vector_isa isa)
-{
-    switch (isa) {
-    case vector_isa::sse2:
-        return SSE2_BUILT;
-    case vector_isa::avx2:
-#if PARENCHECK_HAS_AVX2_CODE
-        return __builtin_cpu_supports("avx2") != 0;
-#else
-        return false;
-#endif
-    case vector_isa::swar:
-        break;
+    if (isa != vector_isa::swar) {
+        return run.template operator()<vec_sse2>();
     }
-    return true;
-}
-
-// The best way this processor runs, as coreutils' wc chooses its own.
-inline vector_isa best_vector_isa()
-{
-    if (vector_isa_available(vector_isa::avx2)) {
-        return vector_isa::avx2;
-    }
-    return vector_isa_available(vector_isa::sse2) ? vector_isa::sse2 : vector_isa::swar;
+#else
+    static_cast<void>(isa);
+#endif
+    return run.template operator()<vec_swar>();
 }
 
 // Calls run.template operator()<V>() with the vectors of that way, which
@@ -193,19 +168,12 @@ inline vector_isa best_vector_isa()
 // into a type.
 template <typename Run> decltype(auto) with_vectors(vector_isa isa, Run &&run)
 {
-    switch (isa) {
-    case vector_isa::avx2:
 #if PARENCHECK_HAS_AVX2_CODE
+    if (isa == vector_isa::avx2) {
         return run.template operator()<vec_avx2>();
-#endif
-    case vector_isa::sse2:
-#if defined(__SSE2__)
-        return run.template operator()<vec_sse2>();
-#endif
-    case vector_isa::swar:
-        break;
     }
-    return run.template operator()<vec_swar>();
+#endif
+    return with_baseline_vectors(isa, std::forward<Run>(run));
 }
 
 #endif

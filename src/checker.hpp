@@ -14,31 +14,12 @@
 #include "open_kinds.hpp"
 #include "places.hpp"
 #include "program.hpp"
+#include "scan_result.hpp"
 #include "stack.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <type_traits>
-
-enum class scan_status {
-    good,          // well formed
-    bad,           // a fault, or brackets left open
-    read_error,    // the input failed before any fault: no verdict is known
-    out_of_memory, // no cell for an open bracket: no verdict is known
-};
-
-struct scan_result {
-    scan_status status;
-    // What failed, as an errno value: the read's for read_error, ENOMEM for
-    // out_of_memory; 0 with a verdict.
-    int error_number;
-    // The brackets still open, from scan. The programs leave these cells to
-    // the end of the process; anything that scans more than once releases
-    // them.
-    bracket_stack open;
-    // The first fault and its place, from the programs that report it.
-    fault_report fault;
-};
 
 // A closing bracket: 1 if it closes nothing or the wrong family, else 0. The
 // top of the stack goes either way, match or not; with nothing open, the
@@ -318,6 +299,14 @@ scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa, Lexer &&lexer)
 #endif
         return checker_detail::scan_on<P, Lexer, V>(in, open, lexer);
     });
+}
+
+// The scan with the vectors V, for code that is all compiled for the
+// processor V needs (lint/scan.cpp.in), where nothing needs flattening.
+template <const program &P, typename V, typename Lexer, typename Kinds>
+scan_result scan_with_vectors(std::FILE *in, Kinds &open, Lexer &lexer)
+{
+    return checker_detail::scan_on<P, Lexer, V>(in, open, lexer);
 }
 
 template <const program &P, typename Lexer = text_lexer, typename Kinds>

@@ -120,7 +120,7 @@ class cursor {
     // The next value of the stream: a byte 0..255, or EOF at the end of the
     // input or on a read error (which the stream's error indicator tells
     // apart).
-    int next_value()
+    [[gnu::always_inline]] int next_value()
     {
         if (block_ != nullptr) {
             // The byte about to be taken is no longer ahead.
@@ -176,7 +176,7 @@ class cursor {
     }
 
     // The next value, left in the stream: what next_value will take.
-    int peek()
+    [[gnu::always_inline]] int peek()
     {
         const buffered_bytes bytes = buffered(in_);
         if (bytes.begin != bytes.end) {
@@ -337,7 +337,7 @@ class cursor {
                ((marks & NEWLINES) != 0 && c == '\n') || ((marks & SPECIALS) != 0 && Specials::holds(c));
     }
 
-    int take()
+    [[gnu::always_inline]] int take()
     {
         remember_before_refill();
         int c = getc_unlocked(in_);
@@ -495,7 +495,7 @@ class cursor {
 
     // Moves the stream to the byte at this offset of the current block,
     // telling places of the newlines on the way, and takes it.
-    int take_ahead(unsigned at)
+    [[gnu::always_inline]] int take_ahead(unsigned at)
     {
         const char *const here = buffered(in_).begin;
         places_.newlines_in_block(block_ - here, ahead_.newlines & ((std::uint64_t{1} << at) - 1));

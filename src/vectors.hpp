@@ -16,6 +16,7 @@
 #ifndef PARENCHECK_VECTORS_HPP
 #define PARENCHECK_VECTORS_HPP
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -156,5 +157,48 @@ struct vec_avx2 {
 #else
 #define PARENCHECK_HAS_AVX2_CODE 0
 #endif
+
+// The ways of searching plain bytes, one a type above; which of them this
+// build and processor run is known only at run time.
+enum class vector_isa {
+    swar, // 8 bytes a step, any processor
+    sse2, // 16 bytes a step, every x86-64 processor
+    avx2, // 32 bytes a step, chosen at run time where the processor has it
+};
+
+inline constexpr std::array all_vector_isas{vector_isa::swar, vector_isa::sse2, vector_isa::avx2};
+
+#if defined(__SSE2__)
+inline constexpr bool SSE2_BUILT = true;
+#else
+inline constexpr bool SSE2_BUILT = false;
+#endif
+
+// Whether this build and this processor can run the search that way.
+inline bool vector_isa_available(vector_isa isa)
+{
+    switch (isa) {
+    case vector_isa::sse2:
+        return SSE2_BUILT;
+    case vector_isa::avx2:
+#if PARENCHECK_HAS_AVX2_CODE
+        return __builtin_cpu_supports("avx2") != 0;
+#else
+        return false;
+#endif
+    case vector_isa::swar:
+        break;
+    }
+    return true;
+}
+
+// The best way this processor runs, as coreutils' wc chooses its own.
+inline vector_isa best_vector_isa()
+{
+    if (vector_isa_available(vector_isa::avx2)) {
+        return vector_isa::avx2;
+    }
+    return vector_isa_available(vector_isa::sse2) ? vector_isa::sse2 : vector_isa::swar;
+}
 
 #endif

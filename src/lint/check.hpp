@@ -32,9 +32,20 @@ template <typename Lexer> constexpr bool guesses_fix_for()
     return Lexer::knows_language;
 }
 
-// Checks one stream by the rules given. open serves file after file: it
-// is left empty, with its room kept, so that memory stays bounded by the
-// deepest file's nesting.
+// Checks one stream by the rules given, its plain bytes searched with the
+// vectors V: the scan that each unit of scan.cpp.in compiles. open serves
+// file after file: it is left empty, with its room kept, so that memory
+// stays bounded by the deepest file's nesting.
+template <const program &Rules, typename V, typename Lexer>
+scan_result lint_scan_with(std::FILE *in, kind_array &open, Lexer lexer)
+{
+    const scan_result result = scan_with_vectors<Rules, V>(in, open, lexer);
+    open.clear();
+    return result;
+}
+
+// The same, with the vectors of isa, chosen at run time: for the tests and
+// the fuzzer, compiled where they are.
 template <const program &Rules, typename Lexer>
 scan_result lint_scan_by(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer)
 {

@@ -1,0 +1,29 @@
+// Every header of the C++ and C libraries and of the system that the scan's
+// own headers include: the AVX2 units of the linter's scans (scan.cpp.in)
+// include it before the scan, so that none of these is compiled for AVX2 or
+// inside the unit's unnamed namespace. A header missing here fails those
+// units' build, never silently.
+#ifndef PARENCHECK_LINT_SYSTEM_HEADERS_HPP
+#define PARENCHECK_LINT_SYSTEM_HEADERS_HPP
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include <poll.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#endif
