@@ -32,24 +32,6 @@
 
 namespace {
 
-template <typename Lexer> scan_result lint_scan_as(std::FILE *in, vector_isa isa)
-{
-    static kind_array open;
-    return lint_scan<Lexer>(in, open, isa);
-}
-
-template <c_dialect D> scan_result lint_scan_c(std::FILE *in, vector_isa isa)
-{
-    static kind_array open;
-    return lint_scan<c_lexer>(in, open, isa, c_lexer(D));
-}
-
-template <lisp_dialect D> scan_result lint_scan_lisp(std::FILE *in, vector_isa isa)
-{
-    static kind_array open;
-    return lint_scan<lisp_lexer>(in, open, isa, lisp_lexer(D));
-}
-
 template <ref_lisp_dialect D> ref_fault lisp_fault(std::string_view text)
 {
     return ref_first_fault(text, lisp_brackets(text, D));
@@ -112,49 +94,52 @@ bool never(std::string_view /*text*/)
 
 struct language_under_test {
     const char *name;
-    scan_result (*scan)(std::FILE *, vector_isa);
+    // The linter's language, from its table, and a file name that picks
+    // the dialect: the fuzzer runs the very scan the linter ships.
+    const char *language;
+    const char *path;
     ref_fault (*reference)(std::string_view);
     // Texts outside what the lexer promises, which are not checked.
     bool (*beyond)(std::string_view);
 };
 
-template <c_dialect D> constexpr language_under_test c_family(const char *name)
+template <c_dialect D> constexpr language_under_test c_family(const char *name, const char *path)
 {
-    return {name, lint_scan_c<D>, c_fault<D>, never};
+    return {name, "c", path, c_fault<D>, never};
 }
 
-template <lisp_dialect D, ref_lisp_dialect R> constexpr language_under_test lisp_family(const char *name)
+template <ref_lisp_dialect R> constexpr language_under_test lisp_family(const char *name, const char *path)
 {
-    return {name, lint_scan_lisp<D>, lisp_fault<R>, never};
+    return {name, "lisp", path, lisp_fault<R>, never};
 }
 
 // A language a line; a dialect of a language is a line of its own.
 constexpr language_under_test languages_under_test[] = {
-    {"python", lint_scan_as<python_lexer>, nesting_of<python_brackets_as_linter>, never},
-    {"js", lint_scan_as<js_lexer>, nesting_of<js_brackets>, beyond_js_look_back},
-    c_family<c_dialect::c>("c"),
-    c_family<c_dialect::cpp>("cpp"),
-    c_family<c_dialect::objc>("objc"),
-    c_family<c_dialect::objcpp>("objcpp"),
-    c_family<c_dialect::cuda>("cuda"),
-    c_family<c_dialect::java>("java"),
-    c_family<c_dialect::csharp>("csharp"),
-    c_family<c_dialect::go>("go"),
-    c_family<c_dialect::kotlin>("kotlin"),
-    c_family<c_dialect::swift>("swift"),
-    c_family<c_dialect::scala>("scala"),
-    c_family<c_dialect::dart>("dart"),
-    c_family<c_dialect::css>("css"),
-    c_family<c_dialect::json>("json"),
-    c_family<c_dialect::jsonc>("jsonc"),
-    {"rust", lint_scan_as<rust_lexer>, nesting_of<rust_brackets>, beyond_rust_characters},
-    {"tex", lint_scan_as<tex_lexer>, nesting_of<tex_brackets>, never},
-    {"shell", lint_scan_as<shell_lexer>, nesting_of<shell_brackets>, never},
-    lisp_family<lisp_dialect::common_lisp, ref_lisp_dialect::common_lisp>("common-lisp"),
-    lisp_family<lisp_dialect::scheme, ref_lisp_dialect::scheme>("scheme"),
-    lisp_family<lisp_dialect::racket, ref_lisp_dialect::racket>("racket"),
-    lisp_family<lisp_dialect::emacs_lisp, ref_lisp_dialect::emacs_lisp>("emacs-lisp"),
-    lisp_family<lisp_dialect::clojure, ref_lisp_dialect::clojure>("clojure"),
+    {"python", "python", "f.py", nesting_of<python_brackets_as_linter>, never},
+    {"js", "js", "f.js", nesting_of<js_brackets>, beyond_js_look_back},
+    c_family<c_dialect::c>("c", "f.c"),
+    c_family<c_dialect::cpp>("cpp", "f.cpp"),
+    c_family<c_dialect::objc>("objc", "f.m"),
+    c_family<c_dialect::objcpp>("objcpp", "f.mm"),
+    c_family<c_dialect::cuda>("cuda", "f.cu"),
+    c_family<c_dialect::java>("java", "f.java"),
+    c_family<c_dialect::csharp>("csharp", "f.cs"),
+    c_family<c_dialect::go>("go", "f.go"),
+    c_family<c_dialect::kotlin>("kotlin", "f.kt"),
+    c_family<c_dialect::swift>("swift", "f.swift"),
+    c_family<c_dialect::scala>("scala", "f.scala"),
+    c_family<c_dialect::dart>("dart", "f.dart"),
+    c_family<c_dialect::css>("css", "f.css"),
+    c_family<c_dialect::json>("json", "f.json"),
+    c_family<c_dialect::jsonc>("jsonc", "f.jsonc"),
+    {"rust", "rust", "f.rs", nesting_of<rust_brackets>, beyond_rust_characters},
+    {"tex", "tex", "f.tex", nesting_of<tex_brackets>, never},
+    {"shell", "shell", "f.sh", nesting_of<shell_brackets>, never},
+    lisp_family<ref_lisp_dialect::common_lisp>("common-lisp", "f.lisp"),
+    lisp_family<ref_lisp_dialect::scheme>("scheme", "f.scm"),
+    lisp_family<ref_lisp_dialect::racket>("racket", "f.rkt"),
+    lisp_family<ref_lisp_dialect::emacs_lisp>("emacs-lisp", "f.el"),
+    lisp_family<ref_lisp_dialect::clojure>("clojure", "f.clj"),
 };
 
 // The linter's fault in the reference's terms, so that both are told in the
@@ -191,16 +176,7 @@ ref_fault as_reference(const fault_report &fault)
 std::string linter_report(const language_under_test &language, std::string_view text, std::size_t buffer_size,
                           vector_isa isa)
 {
-    static char empty[1];
-    void *data = text.empty() ? empty : const_cast<char *>(text.data());
-    std::FILE *in = fmemopen(data, text.size(), "r");
-    std::vector<char> buffer(buffer_size);
-    if (in == nullptr || (buffer_size != 0 && std::setvbuf(in, buffer.data(), _IOFBF, buffer_size) != 0)) {
-        std::perror("fmemopen");
-        std::abort();
-    }
-    const scan_result result = language.scan(in, isa);
-    std::fclose(in);
+    const scanned result = lint_scan_bytes(language.language, language.path, text, buffer_size, isa);
     switch (result.status) {
     case scan_status::good:
         return result.fault.kind == fault_kind::none ? "" : "good, with a fault\n";
