@@ -26,6 +26,7 @@ for object in *_1.cpp.o; do
     while read -r _ _ symbol; do
         case $symbol in
         _Z*scan_*_avx2*) continue ;; # the entry
+        _Z*8vec_avx2*) continue ;;   # marked for AVX2 where declared, in every unit
         esac
         if objdump -d --no-show-raw-insn --disassemble="$symbol" "$object" |
             grep -Eq '^\s+[0-9a-f]+:\s+v[a-z]|%ymm'; then
