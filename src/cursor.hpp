@@ -224,7 +224,7 @@ class cursor {
         }
         // Where the buffer cannot be seen there is none: nothing to copy,
         // and no pointer to copy from.
-        if (in_fill != 0) {
+        if (in_fill != 0 && current.end != nullptr) {
             std::memcpy(out + from_kept, current.end - in_fill, in_fill);
         }
         return n;
