@@ -136,11 +136,14 @@ template <typename Specials, typename Places>
 
 } // namespace blocks_detail
 
-// search_blocks over the vectors V, whichever they are.
+// search_blocks over the vectors V, whichever they are. Code that is all
+// compiled for AVX2 (PARENCHECK_COMPILED_FOR_AVX2, lint/scan.cpp.in) has it
+// inlined as any other call.
 template <typename V, typename Specials, typename Places>
-found_block search_blocks_with(const char *p, const char *end, const char *from, Places &places, unsigned marks)
+[[gnu::always_inline]] inline found_block search_blocks_with(const char *p, const char *end, const char *from,
+                                                             Places &places, unsigned marks)
 {
-#if PARENCHECK_HAS_AVX2_CODE
+#if PARENCHECK_HAS_AVX2_CODE && !defined(PARENCHECK_COMPILED_FOR_AVX2)
     if constexpr (std::is_same_v<V, vec_avx2>) {
         return blocks_detail::search_blocks_avx2<Specials>(p, end, from, places, marks);
     }

@@ -289,7 +289,8 @@ class cursor {
 
     // Searches the bytes buffered, with InReach only those before the
     // offset reach, for a block that holds a byte of the marks.
-    template <bool InReach> searched search_buffer(unsigned marks, [[maybe_unused]] std::uint64_t reach)
+    template <bool InReach>
+    [[gnu::always_inline]] searched search_buffer(unsigned marks, [[maybe_unused]] std::uint64_t reach)
     {
         const buffered_bytes bytes = buffered(in_);
         const char *end = bytes.end;
@@ -362,7 +363,7 @@ class cursor {
     // A refill replaces the bytes recent() reads from the stream's
     // buffer: the last of them are kept first. Where the buffer cannot be
     // seen, take remembers each byte instead.
-    void remember_before_refill()
+    [[gnu::always_inline]] void remember_before_refill()
     {
         if constexpr (Recent > 0 && PARENCHECK_PEEKS_INTO_STREAM) {
             if (const buffered_bytes ahead = buffered(in_); ahead.begin == ahead.end) {
