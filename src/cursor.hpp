@@ -289,8 +289,7 @@ class cursor {
 
     // Searches the bytes buffered, with InReach only those before the
     // offset reach, for a block that holds a byte of the marks.
-    template <bool InReach>
-    [[gnu::always_inline]] searched search_buffer(unsigned marks, [[maybe_unused]] std::uint64_t reach)
+    template <bool InReach> searched search_buffer(unsigned marks, [[maybe_unused]] std::uint64_t reach)
     {
         const buffered_bytes bytes = buffered(in_);
         const char *end = bytes.end;
