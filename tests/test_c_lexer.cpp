@@ -413,7 +413,7 @@ class nested_conditionals_writer {
     static constexpr std::string_view opening = "([{";
     static constexpr std::string_view closing = ")]}";
 
-    bool counts() const
+    [[nodiscard]] bool counts() const
     {
         return conditionals_.empty() || !conditionals_.back().skipping;
     }
