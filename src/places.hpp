@@ -11,7 +11,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -124,64 +123,6 @@ constexpr unsigned count_ones(std::uint64_t bits)
 }
 
 } // namespace places_detail
-
-// What a fault is, without its place, in the words every report uses:
-// "')' with nothing open", "')' does not close '['", "'(' is never closed",
-// "'/*' is never closed"; "" for no fault.
-struct fault_words {
-    char text[64];
-};
-
-inline fault_words describe_kind(const fault_report &fault)
-{
-    fault_words words{};
-    switch (fault.kind) {
-    case fault_kind::nothing_open:
-        std::snprintf(words.text, sizeof words.text, "'%c' with nothing open", fault.bracket);
-        break;
-    case fault_kind::wrong_family:
-        std::snprintf(words.text, sizeof words.text, "'%c' does not close '%c'", fault.bracket, fault.opener);
-        break;
-    case fault_kind::left_open:
-    case fault_kind::token_left_open: {
-        // A bracket never closed and a token never ended, in the same words.
-        const char bracket[2] = {static_cast<char>(fault.bracket), '\0'};
-        std::snprintf(words.text, sizeof words.text, "'%s' is never closed",
-                      fault.kind == fault_kind::left_open ? bracket : fault.token.text);
-        break;
-    }
-    case fault_kind::none:
-        break;
-    }
-    return words;
-}
-
-// The line that tells a fault's place, in the form compilers give for
-// standard input, which editors and terminals recognise; "" for no fault.
-// Room for the longest: four 20-digit numbers and the words.
-struct fault_line {
-    char text[160];
-};
-
-inline fault_line describe(const fault_report &fault)
-{
-    fault_line line{};
-    if (fault.kind == fault_kind::none) {
-        return line;
-    }
-    const int length = std::snprintf(line.text, sizeof line.text, "<stdin>:%llu:%llu: %s",
-                                     static_cast<unsigned long long>(fault.at.line),
-                                     static_cast<unsigned long long>(fault.at.column), describe_kind(fault).text);
-    const auto used = static_cast<std::size_t>(length);
-    if (fault.kind == fault_kind::wrong_family) {
-        std::snprintf(line.text + used, sizeof line.text - used, " opened at %llu:%llu\n",
-                      static_cast<unsigned long long>(fault.opened_at.line),
-                      static_cast<unsigned long long>(fault.opened_at.column));
-    } else {
-        std::snprintf(line.text + used, sizeof line.text - used, "\n");
-    }
-    return line;
-}
 
 struct no_places {
     void took(int /*value*/)
