@@ -8,10 +8,11 @@
 #ifndef PARENCHECK_PLACES_HPP
 #define PARENCHECK_PLACES_HPP
 
+#include "growing_array.hpp"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 // Both count bytes from 1: a tab, a carriage return and each byte of a UTF-8
@@ -171,9 +172,7 @@ struct byte_places {
     // The places of the open brackets, the most recent last: one array of
     // this program's own beside the stack of kinds, which keeps its one cell
     // per bracket.
-    place *open = nullptr;
-    std::size_t open_count = 0;
-    std::size_t open_capacity = 0;
+    growing_array<place, 0, 64> open;
 
     fault_report first_fault{};
 
@@ -216,23 +215,13 @@ struct byte_places {
     // for its place.
     [[nodiscard]] bool opened(unsigned char /*bracket*/)
     {
-        if (open_count == open_capacity) {
-            const std::size_t capacity = open_capacity == 0 ? 64 : open_capacity * 2;
-            void *grown = std::realloc(open, capacity * sizeof(place));
-            if (grown == nullptr) {
-                return false;
-            }
-            open = static_cast<place *>(grown);
-            open_capacity = capacity;
-        }
-        open[open_count++] = here();
-        return true;
+        return open.push(here());
     }
 
     // The most recent open bracket was closed, rightly or not.
     void closed(unsigned char /*bracket*/)
     {
-        --open_count;
+        open.pop();
     }
 
     // The places of the open brackets as the preprocessor's part
@@ -241,7 +230,7 @@ struct byte_places {
     // release, and the places past the count as they were last written.
     void resize_open(std::size_t n)
     {
-        open_count = n;
+        open.resize(n);
     }
     [[nodiscard]] place kept_open(std::size_t i) const
     {
@@ -259,20 +248,20 @@ struct byte_places {
     void fault(fault_kind kind, unsigned char bracket, unsigned char opener)
     {
         // The scan reports no fault that needs an open bracket while none is.
-        if (kind != fault_kind::nothing_open && open_count == 0) {
+        if (kind != fault_kind::nothing_open && open.empty()) {
             return;
         }
         first_fault.kind = kind;
         first_fault.opener = opener;
         if (kind == fault_kind::left_open) {
             first_fault.bracket = opener;
-            first_fault.at = open[open_count - 1];
+            first_fault.at = open.top();
             return;
         }
         first_fault.bracket = bracket;
         first_fault.at = here();
         if (kind == fault_kind::wrong_family) {
-            first_fault.opened_at = open[open_count - 1];
+            first_fault.opened_at = open.top();
         }
     }
 
@@ -292,9 +281,7 @@ struct byte_places {
 
     void release()
     {
-        std::free(open);
-        open = nullptr;
-        open_count = open_capacity = 0;
+        open.release();
     }
 };
 
