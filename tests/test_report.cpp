@@ -101,97 +101,101 @@ struct report_case {
     const char *sarif;
 };
 
-const std::array report_cases{
-    report_case{
-        "a closing bracket with nothing open",
-        plain,
-        nothing_open,
-        "src/a.c:2:1: error: ')' with nothing open\n",
-        "::error file=src/a.c,line=2,col=1,title=parencheck::')' with nothing open\n",
-        R"(
+std::array<report_case, 7> report_cases()
+{
+    return {
+        report_case{
+            "a closing bracket with nothing open",
+            plain,
+            nothing_open,
+            "src/a.c:2:1: error: ')' with nothing open\n",
+            "::error file=src/a.c,line=2,col=1,title=parencheck::')' with nothing open\n",
+            R"(
         {"ruleId": "nothing-open", "ruleIndex": 0, "level": "error", "message": {"text": "')' with nothing open"},
          "locations": [{"physicalLocation": {"artifactLocation": {"uri": "src/a.c", "uriBaseId": "SRCROOT"}, "region": {"startLine": 2, "startColumn": 1}}}]})",
-    },
-    report_case{
-        "the wrong family, with a note of the bracket met",
-        plain,
-        wrong_family,
-        "src/a.c:1:4: error: ']' does not close '('\nsrc/a.c:1:2: note: '(' opened here\n",
-        "::error file=src/a.c,line=1,col=4,title=parencheck::']' does not close '(' opened at 1:2\n",
-        R"(
+        },
+        report_case{
+            "the wrong family, with a note of the bracket met",
+            plain,
+            wrong_family,
+            "src/a.c:1:4: error: ']' does not close '('\nsrc/a.c:1:2: note: '(' opened here\n",
+            "::error file=src/a.c,line=1,col=4,title=parencheck::']' does not close '(' opened at 1:2\n",
+            R"(
         {"ruleId": "wrong-family", "ruleIndex": 1, "level": "error", "message": {"text": "']' does not close '('"},
          "locations": [{"physicalLocation": {"artifactLocation": {"uri": "src/a.c", "uriBaseId": "SRCROOT"}, "region": {"startLine": 1, "startColumn": 4}}}],
          "relatedLocations": [{"id": 1, "physicalLocation": {"artifactLocation": {"uri": "src/a.c", "uriBaseId": "SRCROOT"}, "region": {"startLine": 1, "startColumn": 2}}, "message": {"text": "'(' opened here"}}]})",
-    },
-    report_case{
-        "a bracket never closed, with a hint",
-        plain,
-        left_open_hinted,
-        "src/a.c:3:5: error: '{' is never closed\nsrc/a.c:7:1: note: '}' is probably missing before this line\n",
-        "::error file=src/a.c,line=3,col=5,title=parencheck::'{' is never closed\n"
-        "::notice file=src/a.c,line=7,col=1,title=parencheck::'}' is probably missing before this line\n",
-        R"(
+        },
+        report_case{
+            "a bracket never closed, with a hint",
+            plain,
+            left_open_hinted,
+            "src/a.c:3:5: error: '{' is never closed\nsrc/a.c:7:1: note: '}' is probably missing before this line\n",
+            "::error file=src/a.c,line=3,col=5,title=parencheck::'{' is never closed\n"
+            "::notice file=src/a.c,line=7,col=1,title=parencheck::'}' is probably missing before this line\n",
+            R"(
         {"ruleId": "never-closed", "ruleIndex": 2, "level": "error", "message": {"text": "'{' is never closed"},
          "locations": [{"physicalLocation": {"artifactLocation": {"uri": "src/a.c", "uriBaseId": "SRCROOT"}, "region": {"startLine": 3, "startColumn": 5}}}],
          "relatedLocations": [{"id": 1, "physicalLocation": {"artifactLocation": {"uri": "src/a.c", "uriBaseId": "SRCROOT"}, "region": {"startLine": 7, "startColumn": 1}}, "message": {"text": "'}' is probably missing before this line"}}]})",
-    },
-    report_case{
-        "an opening bracket probably extra",
-        plain,
-        opening_extra,
-        "src/a.c:4:9: error: '(' is never closed\n"
-        "src/a.c:4:9: note: this '(' is probably extra, or not closed on its line\n",
-        "::error file=src/a.c,line=4,col=9,title=parencheck::'(' is never closed\n"
-        "::notice file=src/a.c,line=4,col=9,title=parencheck::this '(' is probably extra, or not closed on its line\n",
-        R"(
+        },
+        report_case{
+            "an opening bracket probably extra",
+            plain,
+            opening_extra,
+            "src/a.c:4:9: error: '(' is never closed\n"
+            "src/a.c:4:9: note: this '(' is probably extra, or not closed on its line\n",
+            "::error file=src/a.c,line=4,col=9,title=parencheck::'(' is never closed\n"
+            "::notice file=src/a.c,line=4,col=9,title=parencheck::this '(' is probably extra, or not closed on its "
+            "line\n",
+            R"(
         {"ruleId": "never-closed", "ruleIndex": 2, "level": "error", "message": {"text": "'(' is never closed"},
          "locations": [{"physicalLocation": {"artifactLocation": {"uri": "src/a.c", "uriBaseId": "SRCROOT"}, "region": {"startLine": 4, "startColumn": 9}}}],
          "relatedLocations": [{"id": 1, "physicalLocation": {"artifactLocation": {"uri": "src/a.c", "uriBaseId": "SRCROOT"}, "region": {"startLine": 4, "startColumn": 9}}, "message": {"text": "this '(' is probably extra, or not closed on its line"}}]})",
-    },
-    report_case{
-        "a token never closed, on standard input",
-        standard_input,
-        token_fault("/*", {1, 1}),
-        "<stdin>:1:1: error: '/*' is never closed\n",
-        "::error file=<stdin>,line=1,col=1,title=parencheck::'/*' is never closed\n",
-        R"(
+        },
+        report_case{
+            "a token never closed, on standard input",
+            standard_input,
+            token_fault("/*", {1, 1}),
+            "<stdin>:1:1: error: '/*' is never closed\n",
+            "::error file=<stdin>,line=1,col=1,title=parencheck::'/*' is never closed\n",
+            R"(
         {"ruleId": "token-never-closed", "ruleIndex": 3, "level": "error", "message": {"text": "'/*' is never closed"},
          "locations": [{"physicalLocation": {"artifactLocation": {"description": {"text": "standard input"}}, "region": {"startLine": 1, "startColumn": 1}}}]})",
-    },
-    report_case{
-        "a name and a message that need escaping, with a note and a hint",
-        odd,
-        wrong_family_hinted,
-        R"(we:ird, "100%".c:1:4: error: ']' does not close '(')"
-        "\n"
-        R"(we:ird, "100%".c:1:2: note: '(' opened here)"
-        "\n"
-        R"(we:ird, "100%".c:1:4: note: this ']' is probably extra)"
-        "\n",
-        R"(::error file=we%3Aird%2C "100%25".c,line=1,col=4,title=parencheck::']' does not close '(' opened at 1:2)"
-        "\n"
-        R"(::notice file=we%3Aird%2C "100%25".c,line=1,col=4,title=parencheck::this ']' is probably extra)"
-        "\n",
-        R"(
+        },
+        report_case{
+            "a name and a message that need escaping, with a note and a hint",
+            odd,
+            wrong_family_hinted,
+            R"(we:ird, "100%".c:1:4: error: ']' does not close '(')"
+            "\n"
+            R"(we:ird, "100%".c:1:2: note: '(' opened here)"
+            "\n"
+            R"(we:ird, "100%".c:1:4: note: this ']' is probably extra)"
+            "\n",
+            R"(::error file=we%3Aird%2C "100%25".c,line=1,col=4,title=parencheck::']' does not close '(' opened at 1:2)"
+            "\n"
+            R"(::notice file=we%3Aird%2C "100%25".c,line=1,col=4,title=parencheck::this ']' is probably extra)"
+            "\n",
+            R"(
         {"ruleId": "wrong-family", "ruleIndex": 1, "level": "error", "message": {"text": "']' does not close '('"},
          "locations": [{"physicalLocation": {"artifactLocation": {"uri": "we%3Aird%2C%20%22100%25%22.c", "uriBaseId": "SRCROOT"}, "region": {"startLine": 1, "startColumn": 4}}}],
          "relatedLocations": [{"id": 1, "physicalLocation": {"artifactLocation": {"uri": "we%3Aird%2C%20%22100%25%22.c", "uriBaseId": "SRCROOT"}, "region": {"startLine": 1, "startColumn": 2}}, "message": {"text": "'(' opened here"}}, {"id": 2, "physicalLocation": {"artifactLocation": {"uri": "we%3Aird%2C%20%22100%25%22.c", "uriBaseId": "SRCROOT"}, "region": {"startLine": 1, "startColumn": 4}}, "message": {"text": "this ']' is probably extra"}}]})",
-    },
-    report_case{
-        "a token whose opening needs escaping",
-        plain,
-        token_fault("%\"", {2, 3}),
-        "src/a.c:2:3: error: '%\"' is never closed\n",
-        "::error file=src/a.c,line=2,col=3,title=parencheck::'%25\"' is never closed\n",
-        R"(
+        },
+        report_case{
+            "a token whose opening needs escaping",
+            plain,
+            token_fault("%\"", {2, 3}),
+            "src/a.c:2:3: error: '%\"' is never closed\n",
+            "::error file=src/a.c,line=2,col=3,title=parencheck::'%25\"' is never closed\n",
+            R"(
         {"ruleId": "token-never-closed", "ruleIndex": 3, "level": "error", "message": {"text": "'%\"' is never closed"},
          "locations": [{"physicalLocation": {"artifactLocation": {"uri": "src/a.c", "uriBaseId": "SRCROOT"}, "region": {"startLine": 2, "startColumn": 3}}}]})",
-    },
-};
+        },
+    };
+}
 
 TEST(Report, EachFaultInEachFormat)
 {
-    for (const report_case &c : report_cases) {
+    for (const report_case &c : report_cases()) {
         const auto one = [&c](reporter &r) {
             r.fault(c.file, c.fault);
         };
@@ -207,14 +211,14 @@ TEST(Report, EachFaultInEachFormat)
 TEST(Report, FilesInTurn)
 {
     const auto all = [](reporter &r) {
-        for (const report_case &c : report_cases) {
+        for (const report_case &c : report_cases()) {
             r.fault(c.file, c.fault);
         }
     };
     std::string gnu;
     std::string github;
     std::string sarif;
-    for (const report_case &c : report_cases) {
+    for (const report_case &c : report_cases()) {
         gnu += c.gnu;
         github += c.github;
         sarif += std::string(sarif.empty() ? "" : ",") + c.sarif;
@@ -232,7 +236,7 @@ TEST(Report, SarifRulesAndTrouble)
     std::size_t at = 0;
     for (const fault_message &m : fault_messages) {
         const std::size_t found =
-            clean.find(std::string("{\"id\": \"") + m.rule_id + "\", \"name\": \"" + m.rule_name, at);
+            clean.find(std::string(R"({"id": ")") + m.rule_id + R"(", "name": ")" + m.rule_name, at);
         ASSERT_NE(found, std::string::npos) << m.rule_id << " missing or out of order in:\n" << clean;
         at = found;
     }
