@@ -13,12 +13,12 @@
 #ifndef PARENCHECK_CONDITIONALS_HPP
 #define PARENCHECK_CONDITIONALS_HPP
 
+#include "growing_array.hpp"
 #include "open_kinds.hpp"
 #include "places.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 // What a lexer with directives returns besides bracket bytes and EOF.
 enum preprocessor_event : int {
@@ -56,10 +56,7 @@ class conditional_nestings {
     conditional_nestings &operator=(const conditional_nestings &) = delete;
     conditional_nestings(conditional_nestings &&) = delete;
     conditional_nestings &operator=(conditional_nestings &&) = delete;
-    ~conditional_nestings()
-    {
-        free_all();
-    }
+    ~conditional_nestings() = default;
 
     void clear()
     {
@@ -81,19 +78,14 @@ class conditional_nestings {
     void release()
     {
         clear();
-        free_all();
-        trail_ = nullptr;
-        trail_capacity_ = 0;
+        trail_.release();
         newest_ = free_ = NONE;
         kept_ = 0;
-        latest_ = nullptr;
-        latest_capacity_ = 0;
-        frames_ = nullptr;
-        frames_capacity_ = 0;
-        needs_ = nullptr;
+        latest_.release();
+        frames_.release();
+        needs_.release();
         guard_ = 0;
-        redo_ = nullptr;
-        redo_capacity_ = 0;
+        redo_.release();
         moved_ = 0;
     }
 
@@ -185,7 +177,7 @@ class conditional_nestings {
 
     bool open_conditional(std::size_t at_if)
     {
-        if (depth_ == frames_capacity_ && !grow_frames()) {
+        if (depth_ == frames_.capacity() && !grow_frames()) {
             return false;
         }
         frames_[depth_] = {kept_, at_if, NONE, redo_used_, NONE};
@@ -263,7 +255,7 @@ class conditional_nestings {
             const std::size_t e = newest_;
             const trail_entry t = trail_[e];
             if (t.depth < keep_below) {
-                if (redo_used_ == redo_capacity_ && !grow(redo_, redo_capacity_, redo_used_ + 1)) {
+                if (!redo_.reserve(redo_used_ + 1)) {
                     return false;
                 }
                 redo_[redo_used_++] = {t.depth, places.kept_open(t.depth),
@@ -313,12 +305,12 @@ class conditional_nestings {
     // ends last. False when there is no memory for it.
     bool keep_overwritten(std::size_t d, const kind_array &open, const byte_places &places)
     {
-        const std::size_t last = d < latest_capacity_ ? latest_[d] : NONE;
+        const std::size_t last = d < latest_.capacity() ? latest_[d] : NONE;
         const std::size_t owner = first_needing(first_opened_after(last == NONE ? 0 : trail_[last].when), d);
         if (owner == NONE) {
             return true;
         }
-        if (d >= latest_capacity_ && !grow_latest(d + 1)) {
+        if (d >= latest_.capacity() && !grow_latest(d + 1)) {
             return false;
         }
         if (free_ == NONE && !grow_trail()) {
@@ -361,7 +353,7 @@ class conditional_nestings {
     // takes a step per level.
     void set_need(std::size_t j, std::size_t need)
     {
-        std::size_t i = j + frames_capacity_;
+        std::size_t i = j + frames_.capacity();
         needs_[i] = need;
         for (i /= 2; i > 0; i /= 2) {
             needs_[i] = needs_[2 * i] > needs_[2 * i + 1] ? needs_[2 * i] : needs_[2 * i + 1];
@@ -376,7 +368,7 @@ class conditional_nestings {
         if (j >= depth_) {
             return NONE;
         }
-        std::size_t i = j + frames_capacity_;
+        std::size_t i = j + frames_.capacity();
         while (needs_[i] <= d) {
             // On to the subtree just right of this one's.
             while (i % 2 == 1) {
@@ -387,26 +379,20 @@ class conditional_nestings {
             }
             ++i;
         }
-        while (i < frames_capacity_) {
+        while (i < frames_.capacity()) {
             i = needs_[2 * i] > d ? 2 * i : 2 * i + 1;
         }
-        return i - frames_capacity_;
+        return i - frames_.capacity();
     }
 
     bool grow_frames()
     {
-        const std::size_t capacity = frames_capacity_ == 0 ? 16 : frames_capacity_ * 2;
-        void *moved = std::realloc(frames_, capacity * sizeof(frame));
-        if (moved == nullptr) {
+        const std::size_t capacity = frames_.capacity() == 0 ? 16 : frames_.capacity() * 2;
+        // The tree first: its leaves stand past the frames' capacity, which
+        // stays as it was unless both grow.
+        if (!needs_.reserve(2 * capacity) || !frames_.reserve(capacity)) {
             return false;
         }
-        frames_ = static_cast<frame *>(moved);
-        void *tree = std::realloc(needs_, 2 * capacity * sizeof(std::size_t));
-        if (tree == nullptr) {
-            return false;
-        }
-        needs_ = static_cast<std::size_t *>(tree);
-        frames_capacity_ = capacity;
         for (std::size_t j = 0; j < capacity; ++j) {
             needs_[capacity + j] = j < depth_ ? need_of(frames_[j]) : 0;
         }
@@ -419,26 +405,23 @@ class conditional_nestings {
 
     bool grow_trail()
     {
-        const std::size_t capacity = trail_capacity_ == 0 ? 64 : trail_capacity_ * 2;
-        void *moved = std::realloc(trail_, capacity * sizeof(trail_entry));
-        if (moved == nullptr) {
+        const std::size_t old = trail_.capacity();
+        if (!trail_.reserve(old + 1)) {
             return false;
         }
-        trail_ = static_cast<trail_entry *>(moved);
-        for (std::size_t e = trail_capacity_; e < capacity; ++e) {
+        for (std::size_t e = old; e < trail_.capacity(); ++e) {
             release(e);
         }
-        trail_capacity_ = capacity;
         return true;
     }
 
     bool grow_latest(std::size_t needed)
     {
-        const std::size_t old = latest_capacity_;
-        if (!grow(latest_, latest_capacity_, needed)) {
+        const std::size_t old = latest_.capacity();
+        if (!latest_.reserve(needed)) {
             return false;
         }
-        for (std::size_t d = old; d < latest_capacity_; ++d) {
+        for (std::size_t d = old; d < latest_.capacity(); ++d) {
             latest_[d] = NONE;
         }
         return true;
@@ -450,52 +433,25 @@ class conditional_nestings {
         free_ = e;
     }
 
-    void free_all()
-    {
-        std::free(trail_);
-        std::free(latest_);
-        std::free(frames_);
-        std::free(needs_);
-        std::free(redo_);
-    }
-
-    template <typename T> static bool grow(T *&items, std::size_t &capacity, std::size_t needed)
-    {
-        std::size_t grown = capacity == 0 ? 16 : capacity;
-        while (grown < needed) {
-            grown *= 2;
-        }
-        void *moved = std::realloc(items, grown * sizeof(T));
-        if (moved == nullptr) {
-            return false;
-        }
-        items = static_cast<T *>(moved);
-        capacity = grown;
-        return true;
-    }
-
     // The entries, in one block: those in use linked from newest_, the
     // others from free_.
-    trail_entry *trail_ = nullptr;
-    std::size_t trail_capacity_ = 0;
+    growing_array<trail_entry, 0, 64> trail_;
     std::size_t newest_ = NONE;
     std::size_t free_ = NONE;
     std::uint64_t kept_ = 0;
     // For each depth, the newest entry kept for it, or NONE.
-    std::size_t *latest_ = nullptr;
-    std::size_t latest_capacity_ = 0;
+    growing_array<std::size_t, 0, 16> latest_;
 
-    frame *frames_ = nullptr;
+    growing_array<frame, 0, 16> frames_;
     std::size_t depth_ = 0;
-    std::size_t frames_capacity_ = 0;
-    std::size_t *needs_ = nullptr;
+    // Twice the frames' capacity: a tree of maxima over them.
+    growing_array<std::size_t, 0, 32> needs_;
     // The deepest nesting kept: a bracket opened at or past it overwrites
     // nothing that is needed.
     std::size_t guard_ = 0;
 
-    redo_record *redo_ = nullptr;
+    growing_array<redo_record, 0, 16> redo_;
     std::size_t redo_used_ = 0;
-    std::size_t redo_capacity_ = 0;
 
     bool in_directive_ = false;
     std::size_t floor_ = 0;

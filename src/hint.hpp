@@ -20,6 +20,7 @@
 #define PARENCHECK_HINT_HPP
 
 #include "brackets.hpp"
+#include "growing_array.hpp"
 #include "open_kinds.hpp"
 #include "places.hpp"
 #include "stream_buffer.hpp"
@@ -105,10 +106,7 @@ template <typename T> class slot_pool {
     slot_pool &operator=(const slot_pool &) = delete;
     slot_pool(slot_pool &&) = delete;
     slot_pool &operator=(slot_pool &&) = delete;
-    ~slot_pool()
-    {
-        std::free(items_);
-    }
+    ~slot_pool() = default;
 
     // A slot now held, below limit; NO_SLOT when there is no memory for one or
     // limit are held already.
@@ -119,7 +117,7 @@ template <typename T> class slot_pool {
             std::memcpy(&free_, static_cast<const void *>(&items_[slot]), sizeof free_);
             return slot;
         }
-        if (count_ == limit || (count_ == capacity_ && !grow())) {
+        if (count_ == limit || !items_.reserve(std::size_t{count_} + 1)) {
             return NO_SLOT;
         }
         return count_++;
@@ -141,21 +139,9 @@ template <typename T> class slot_pool {
   private:
     static_assert(sizeof(T) >= sizeof(std::uint32_t) && std::is_trivially_copyable_v<T>);
 
-    bool grow()
-    {
-        const std::uint32_t capacity = capacity_ == 0 ? 16 : capacity_ > NO_SLOT / 2 ? NO_SLOT : capacity_ * 2;
-        void *grown = std::realloc(items_, std::size_t{capacity} * sizeof(T));
-        if (grown == nullptr) {
-            return false;
-        }
-        items_ = static_cast<T *>(grown);
-        capacity_ = capacity;
-        return true;
-    }
-
-    T *items_ = nullptr;
+    // Slots below count_ have been taken at least once.
+    growing_array<T> items_;
     std::uint32_t count_ = 0;
-    std::uint32_t capacity_ = 0;
     std::uint32_t free_ = NO_SLOT;
 };
 
@@ -288,10 +274,7 @@ class indentation_guess {
     indentation_guess &operator=(const indentation_guess &) = delete;
     indentation_guess(indentation_guess &&) = delete;
     indentation_guess &operator=(indentation_guess &&) = delete;
-    ~indentation_guess()
-    {
-        std::free(facts_);
-    }
+    ~indentation_guess() = default;
 
     // Where directives are lines apart (the C family), a line whose first
     // byte is this one says nothing of the code's indentation.
@@ -818,16 +801,14 @@ class indentation_guess {
     // never hold as many open brackets as they have bytes.
     bool reserve(std::size_t depth)
     {
-        if (depth > capacity_) {
-            std::size_t capacity = capacity_ + capacity_ / 2;
+        if (depth > facts_.capacity()) {
+            // By half again, not double: a record is kept per open bracket.
+            std::size_t capacity = facts_.capacity() + facts_.capacity() / 2;
             capacity = capacity < depth ? depth : capacity;
             capacity = capacity < 64 ? 64 : capacity;
-            void *grown = std::realloc(facts_, capacity * sizeof(hint_detail::open_facts));
-            if (grown == nullptr) {
+            if (!facts_.reserve_exactly(capacity)) {
                 return false;
             }
-            facts_ = static_cast<hint_detail::open_facts *>(grown);
-            capacity_ = capacity;
         }
         for (std::size_t i = size_; i < depth; ++i) {
             facts_[i] = {};
@@ -836,11 +817,10 @@ class indentation_guess {
         return true;
     }
 
-    hint_detail::open_facts *facts_ = nullptr;
-    // Records below size_ were made or are empty; the room goes on to
-    // capacity_.
+    // Records below size_ were made or are empty; the room goes on to the
+    // array's capacity.
+    growing_array<hint_detail::open_facts> facts_;
     std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
     hint_detail::wide_numbers numbers_;
     hint_detail::slot_pool<hint_detail::from_inside> inside_;
     // The records from this index on may wait for the line's end.
@@ -907,7 +887,7 @@ struct hinted_places : byte_places {
 
     [[nodiscard]] hint_detail::open_brackets brackets() const
     {
-        return {open, kinds, open_count};
+        return {open.data(), kinds, open.size()};
     }
 
     // The line after the last newline taken begins as start tells; before
@@ -922,14 +902,14 @@ struct hinted_places : byte_places {
         if (!byte_places::opened(bracket)) {
             return false;
         }
-        guess.opened(open_count);
+        guess.opened(open.size());
         return true;
     }
 
     void closed(unsigned char bracket)
     {
         // One that opened on this line tells the guess nothing.
-        if (open_count > 0 && open[open_count - 1].line != newlines + 1) {
+        if (!open.empty() && open.top().line != newlines + 1) {
             guess.closed(bracket, taken - 1, here(), brackets());
         }
         byte_places::closed(bracket);

@@ -4,6 +4,7 @@
 // Exit status 0 means a verdict was written, whichever it is; 2 means there
 // is none, and the error stream says why.
 #include "checker.hpp"
+#include "messages.hpp"
 #include "programs.hpp"
 
 #include <cerrno>

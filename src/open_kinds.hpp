@@ -8,11 +8,11 @@
 #ifndef PARENCHECK_OPEN_KINDS_HPP
 #define PARENCHECK_OPEN_KINDS_HPP
 
+#include "growing_array.hpp"
 #include "stack.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 struct cell_stack {
     bracket_stack cells = stack_new();
@@ -43,40 +43,26 @@ struct cell_stack {
 
 class kind_array {
   public:
-    kind_array() = default;
-    kind_array(const kind_array &) = delete;
-    kind_array &operator=(const kind_array &) = delete;
-    kind_array(kind_array &&) = delete;
-    kind_array &operator=(kind_array &&) = delete;
-    ~kind_array()
-    {
-        std::free(kinds_);
-    }
-
     // False, with the array as it was, when there is no memory to grow it.
     [[nodiscard]] bool push(std::int32_t kind)
     {
-        if (count_ == capacity_ && !grow()) {
-            return false;
-        }
-        kinds_[count_++] = static_cast<std::uint8_t>(kind);
-        return true;
+        return kinds_.push(static_cast<std::uint8_t>(kind));
     }
     [[nodiscard]] bool empty() const
     {
-        return count_ == 0;
+        return kinds_.empty();
     }
     [[nodiscard]] std::int32_t top() const
     {
-        return kinds_[count_ - 1];
+        return kinds_.top();
     }
     void pop()
     {
-        --count_;
+        kinds_.pop();
     }
     [[nodiscard]] std::size_t size() const
     {
-        return count_;
+        return kinds_.size();
     }
     // For the preprocessor's part (conditionals.hpp), which comes back to a
     // nesting it kept by writing back only what changed since: the array
@@ -85,7 +71,7 @@ class kind_array {
     // so that resizing up again finds them. i is below that deepest too.
     void resize(std::size_t n)
     {
-        count_ = n;
+        kinds_.resize(n);
     }
     [[nodiscard]] std::int32_t kept(std::size_t i) const
     {
@@ -99,25 +85,12 @@ class kind_array {
     // empty, and the memory stays bounded by the deepest file's nesting.
     void clear()
     {
-        count_ = 0;
+        kinds_.clear();
     }
 
   private:
-    bool grow()
-    {
-        const std::size_t capacity = capacity_ == 0 ? 4096 : capacity_ * 2;
-        void *grown = std::realloc(kinds_, capacity);
-        if (grown == nullptr) {
-            return false;
-        }
-        kinds_ = static_cast<std::uint8_t *>(grown);
-        capacity_ = capacity;
-        return true;
-    }
-
-    std::uint8_t *kinds_ = nullptr;
-    std::size_t count_ = 0;
-    std::size_t capacity_ = 0;
+    // A byte a bracket, in blocks of 4 KiB and up.
+    growing_array<std::uint8_t, 0, 4096> kinds_;
 };
 
 #endif

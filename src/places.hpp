@@ -8,11 +8,11 @@
 #ifndef PARENCHECK_PLACES_HPP
 #define PARENCHECK_PLACES_HPP
 
+#include "growing_array.hpp"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 // Both count bytes from 1: a tab, a carriage return and each byte of a UTF-8
@@ -125,64 +125,6 @@ constexpr unsigned count_ones(std::uint64_t bits)
 
 } // namespace places_detail
 
-// What a fault is, without its place, in the words every report uses:
-// "')' with nothing open", "')' does not close '['", "'(' is never closed",
-// "'/*' is never closed"; "" for no fault.
-struct fault_words {
-    char text[64];
-};
-
-inline fault_words describe_kind(const fault_report &fault)
-{
-    fault_words words{};
-    switch (fault.kind) {
-    case fault_kind::nothing_open:
-        std::snprintf(words.text, sizeof words.text, "'%c' with nothing open", fault.bracket);
-        break;
-    case fault_kind::wrong_family:
-        std::snprintf(words.text, sizeof words.text, "'%c' does not close '%c'", fault.bracket, fault.opener);
-        break;
-    case fault_kind::left_open:
-    case fault_kind::token_left_open: {
-        // A bracket never closed and a token never ended, in the same words.
-        const char bracket[2] = {static_cast<char>(fault.bracket), '\0'};
-        std::snprintf(words.text, sizeof words.text, "'%s' is never closed",
-                      fault.kind == fault_kind::left_open ? bracket : fault.token.text);
-        break;
-    }
-    case fault_kind::none:
-        break;
-    }
-    return words;
-}
-
-// The line that tells a fault's place, in the form compilers give for
-// standard input, which editors and terminals recognise; "" for no fault.
-// Room for the longest: four 20-digit numbers and the words.
-struct fault_line {
-    char text[160];
-};
-
-inline fault_line describe(const fault_report &fault)
-{
-    fault_line line{};
-    if (fault.kind == fault_kind::none) {
-        return line;
-    }
-    const int length = std::snprintf(line.text, sizeof line.text, "<stdin>:%llu:%llu: %s",
-                                     static_cast<unsigned long long>(fault.at.line),
-                                     static_cast<unsigned long long>(fault.at.column), describe_kind(fault).text);
-    const auto used = static_cast<std::size_t>(length);
-    if (fault.kind == fault_kind::wrong_family) {
-        std::snprintf(line.text + used, sizeof line.text - used, " opened at %llu:%llu\n",
-                      static_cast<unsigned long long>(fault.opened_at.line),
-                      static_cast<unsigned long long>(fault.opened_at.column));
-    } else {
-        std::snprintf(line.text + used, sizeof line.text - used, "\n");
-    }
-    return line;
-}
-
 struct no_places {
     void took(int /*value*/)
     {
@@ -230,9 +172,7 @@ struct byte_places {
     // The places of the open brackets, the most recent last: one array of
     // this program's own beside the stack of kinds, which keeps its one cell
     // per bracket.
-    place *open = nullptr;
-    std::size_t open_count = 0;
-    std::size_t open_capacity = 0;
+    growing_array<place, 0, 64> open;
 
     fault_report first_fault{};
 
@@ -275,23 +215,13 @@ struct byte_places {
     // for its place.
     [[nodiscard]] bool opened(unsigned char /*bracket*/)
     {
-        if (open_count == open_capacity) {
-            const std::size_t capacity = open_capacity == 0 ? 64 : open_capacity * 2;
-            void *grown = std::realloc(open, capacity * sizeof(place));
-            if (grown == nullptr) {
-                return false;
-            }
-            open = static_cast<place *>(grown);
-            open_capacity = capacity;
-        }
-        open[open_count++] = here();
-        return true;
+        return open.push(here());
     }
 
     // The most recent open bracket was closed, rightly or not.
     void closed(unsigned char /*bracket*/)
     {
-        --open_count;
+        open.pop();
     }
 
     // The places of the open brackets as the preprocessor's part
@@ -300,7 +230,7 @@ struct byte_places {
     // release, and the places past the count as they were last written.
     void resize_open(std::size_t n)
     {
-        open_count = n;
+        open.resize(n);
     }
     [[nodiscard]] place kept_open(std::size_t i) const
     {
@@ -318,20 +248,20 @@ struct byte_places {
     void fault(fault_kind kind, unsigned char bracket, unsigned char opener)
     {
         // The scan reports no fault that needs an open bracket while none is.
-        if (kind != fault_kind::nothing_open && open_count == 0) {
+        if (kind != fault_kind::nothing_open && open.empty()) {
             return;
         }
         first_fault.kind = kind;
         first_fault.opener = opener;
         if (kind == fault_kind::left_open) {
             first_fault.bracket = opener;
-            first_fault.at = open[open_count - 1];
+            first_fault.at = open.top();
             return;
         }
         first_fault.bracket = bracket;
         first_fault.at = here();
         if (kind == fault_kind::wrong_family) {
-            first_fault.opened_at = open[open_count - 1];
+            first_fault.opened_at = open.top();
         }
     }
 
@@ -351,9 +281,7 @@ struct byte_places {
 
     void release()
     {
-        std::free(open);
-        open = nullptr;
-        open_count = open_capacity = 0;
+        open.release();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "checker.hpp"
 #include "lint/check.hpp"
 #include "lint/languages.hpp"
+#include "messages.hpp"
 #include "programs.hpp"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // with --wrap=malloc, --wrap=realloc and --wrap=free, so that every call its own code and the
 // checker make goes through the counters below; the C and C++ libraries'
 // calls inside themselves do not, and so do not blur the count.
+#include "growing_array.hpp"
 #include "lint/languages.hpp"
 #include "scan_support.hpp"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,6 +136,65 @@ TEST(Heap, OneAllocationPerPushOneReleasePerPop)
     stack_free(s);
     EXPECT_EQ(calls.releases, 10);
     EXPECT_EQ(calls.allocations, 0);
+}
+
+// The growing array of the linter's records, made to fail at each of its
+// growths in turn: the push that needed it says so and leaves the array as
+// it was, and the same push made again goes on from there.
+template <typename Array> void each_failed_growth_leaves_it_as_it_was(long growths)
+{
+    constexpr std::uint32_t count = 100;
+    for (long failing = 1; failing <= growths + 1; ++failing) {
+        reset_calls(failing);
+        Array a;
+        bool failed = false;
+        for (std::uint32_t pushed = 0; pushed < count;) {
+            const std::size_t capacity = a.capacity();
+            if (a.push(pushed * 3)) {
+                ++pushed;
+                continue;
+            }
+            ASSERT_FALSE(failed) << "growth " << failing << " failed twice";
+            failed = true;
+            ASSERT_EQ(a.size(), pushed) << "growth " << failing;
+            ASSERT_EQ(a.capacity(), capacity) << "growth " << failing;
+            for (std::uint32_t i = 0; i < pushed; ++i) {
+                ASSERT_EQ(a[i], i * 3) << "growth " << failing << ", item " << i;
+            }
+        }
+        // One more than the growths the array takes never comes.
+        EXPECT_EQ(failed, failing <= growths) << "growth " << failing;
+        EXPECT_EQ(calls.allocations, 1) << "grown as one block";
+        for (std::uint32_t i = 0; i < count; ++i) {
+            ASSERT_EQ(a[i], i * 3) << "growth " << failing << ", item " << i;
+        }
+        // Resized down and up again, the items past the size are kept.
+        a.resize(count / 2);
+        EXPECT_EQ(a.top(), (count / 2 - 1) * 3);
+        a.resize(count);
+        EXPECT_EQ(a.pop(), (count - 1) * 3);
+        EXPECT_EQ(a.size(), count - 1);
+    }
+    reset_calls();
+    {
+        Array a;
+        ASSERT_TRUE(a.push(1));
+        a.release();
+        EXPECT_TRUE(a.empty());
+        ASSERT_TRUE(a.push(2)) << "unusable once released";
+        EXPECT_EQ(a.top(), 2U);
+    }
+    EXPECT_EQ(calls.releases, calls.allocations) << "a block left behind";
+}
+
+TEST(Heap, AFailedGrowthLeavesTheGrowingArrayAsItWas)
+{
+    // On the heap from the first item, four then doubling: 4, 8, 16, 32,
+    // 64, 128 for a hundred items.
+    each_failed_growth_leaves_it_as_it_was<growing_array<std::uint32_t, 0, 4>>(6);
+    // Room for eight inside, which the first growth moves to the heap: 16,
+    // 32, 64, 128.
+    each_failed_growth_leaves_it_as_it_was<growing_array<std::uint32_t, 8>>(4);
 }
 
 TEST(Heap, TheScanAllocatesPerOpeningBracketAndReleasesPerClosingOne)

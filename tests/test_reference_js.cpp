@@ -7,7 +7,7 @@
 // "/[)]/" read as one holds no bracket, read as a division it is a '['
 // closed by ')', a fault.
 #include "js.hpp"
-#include "reference.hpp"
+#include "reference_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +17,11 @@
 
 namespace {
 
-struct row {
-    std::string what;
-    std::string text;
-    std::string report;
-};
+const auto expect_reports = reports_checker(js_brackets);
 
 std::string report_of(std::string_view text)
 {
-    return ref_report("F", ref_first_fault(text, js_brackets(text)));
-}
-
-void expect_reports(const std::vector<row> &rows)
-{
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.what);
-        EXPECT_EQ(report_of(r.text), r.report);
-    }
+    return reference_report(js_brackets, text);
 }
 
 // The report of "/[)]/" read as a division, its '[' at column.

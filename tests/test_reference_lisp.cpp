@@ -1,7 +1,7 @@
 // The Lisp family's reference lexer on small texts, one lexical rule at a
 // time, in every dialect the rule holds in and against those it does not.
 #include "lisp.hpp"
-#include "reference.hpp"
+#include "reference_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,7 @@
 
 namespace {
 
-struct row {
-    std::string what;
-    std::string text;
-    std::string report;
-};
+using row = reference_row;
 
 using dialects = std::vector<ref_lisp_dialect>;
 
@@ -41,19 +37,24 @@ dialects without_char_literals()
             ref_lisp_dialect::clojure};
 }
 
+// The lexer of a dialect.
+auto lexer_of(ref_lisp_dialect dialect)
+{
+    return [dialect](std::string_view text) {
+        return lisp_brackets(text, dialect);
+    };
+}
+
 std::string report_of(std::string_view text, ref_lisp_dialect dialect)
 {
-    return ref_report("F", ref_first_fault(text, lisp_brackets(text, dialect)));
+    return reference_report(lexer_of(dialect), text);
 }
 
 void expect_reports(const dialects &in, const std::vector<row> &rows)
 {
     for (const ref_lisp_dialect dialect : in) {
         SCOPED_TRACE("dialect " + std::to_string(static_cast<int>(dialect)));
-        for (const row &r : rows) {
-            SCOPED_TRACE(r.what);
-            EXPECT_EQ(report_of(r.text, dialect), r.report);
-        }
+        expect_lexer_reports(lexer_of(dialect), rows);
     }
 }
 

@@ -2,7 +2,7 @@
 // tokenize module at a time, quirks included: each report is what
 // tests/oracles/python_oracle.py prints for the same text.
 #include "python.hpp"
-#include "reference.hpp"
+#include "reference_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +12,7 @@
 
 namespace {
 
-struct row {
-    std::string what;
-    std::string text;
-    std::string report;
-};
-
-std::string report_of(std::string_view text)
-{
-    return ref_report("F", ref_first_fault(text, python_brackets(text)));
-}
-
-void expect_reports(const std::vector<row> &rows)
-{
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.what);
-        EXPECT_EQ(report_of(r.text), r.report);
-    }
-}
+const auto expect_reports = reports_checker(python_brackets);
 
 } // namespace
 

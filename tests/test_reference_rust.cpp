@@ -1,7 +1,7 @@
 // Rust's reference lexer on small texts, one lexical rule at a time, corner
 // cases and the texts rustc rejects included: each report is the one the
 // linter must give for the same text.
-#include "reference.hpp"
+#include "reference_rows.hpp"
 #include "rust.hpp"
 
 #include <gtest/gtest.h>
@@ -12,24 +12,7 @@
 
 namespace {
 
-struct row {
-    std::string what;
-    std::string text;
-    std::string report;
-};
-
-std::string report_of(std::string_view text)
-{
-    return ref_report("F", ref_first_fault(text, rust_brackets(text)));
-}
-
-void expect_reports(const std::vector<row> &rows)
-{
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.what);
-        EXPECT_EQ(report_of(r.text), r.report);
-    }
-}
+const auto expect_reports = reports_checker(rust_brackets);
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // its corners included: a construct left open at the end of the text, a
 // token at the very end with no newline after it. Each report is worked out
 // by hand from the rules that tests/reference/shell.cpp lists.
-#include "reference.hpp"
+#include "reference_rows.hpp"
 #include "shell.hpp"
 
 #include <gtest/gtest.h>
@@ -14,24 +14,9 @@
 
 namespace {
 
-struct row {
-    std::string what;
-    std::string text;
-    std::string report;
-};
+using row = reference_row;
 
-std::string report_of(std::string_view text)
-{
-    return ref_report("F", ref_first_fault(text, shell_brackets(text)));
-}
-
-void expect_reports(const std::vector<row> &rows)
-{
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.what);
-        EXPECT_EQ(report_of(r.text), r.report);
-    }
-}
+const auto expect_reports = reports_checker(shell_brackets);
 
 std::string nothing_open(int line, int column, char bracket)
 {

@@ -2,7 +2,7 @@
 // report is the one the linter must print for the same text in a file named
 // "F". TeX has no tokenizer to run apart from TeX, so the places here are
 // counted by hand.
-#include "reference.hpp"
+#include "reference_rows.hpp"
 #include "tex.hpp"
 
 #include <gtest/gtest.h>
@@ -14,24 +14,7 @@
 
 namespace {
 
-struct row {
-    std::string what;
-    std::string text;
-    std::string report;
-};
-
-std::string report_of(std::string_view text)
-{
-    return ref_report("F", ref_first_fault(text, tex_brackets(text)));
-}
-
-void expect_reports(const std::vector<row> &rows)
-{
-    for (const row &r : rows) {
-        SCOPED_TRACE(r.what);
-        EXPECT_EQ(report_of(r.text), r.report);
-    }
-}
+const auto expect_reports = reports_checker(tex_brackets);
 
 // The environments whose body is text, each its own name.
 const char *const verbatim_names[] = {"verbatim", "verbatim*", "Verbatim", "lstlisting", "minted"};

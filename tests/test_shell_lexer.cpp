@@ -1,6 +1,6 @@
 // The shell's lexer in-process: which brackets count, at every block edge
 // and buffer refill, each way of searching plain bytes.
-#include "scan_support.hpp"
+#include "lexer_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +13,11 @@
 
 namespace {
 
-// The buffer sizes each row is read with: the stream's own, sizes that end
-// a fill inside every token, and around a block's 64 bytes.
-
-struct row {
-    const char *what;
-    std::string text;
-    // parencheck-where's place line for the linter's first fault.
-    std::string place;
-};
+using row = lexer_row;
 
 void expect_rows(const row *rows, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        const row &r = rows[i];
-        for (const vector_isa isa : available_vector_isas()) {
-            for (const std::size_t buffer_size : lexer_buffer_sizes) {
-                SCOPED_TRACE(testing::Message() << r.what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report("shell", r.text, buffer_size, isa), r.place);
-            }
-        }
-        // The same text far from the start of a block.
-        const std::string padded = std::string(61, ' ') + r.text;
-        if (r.place.empty()) {
-            EXPECT_EQ(lint_report("shell", padded, 0, best_vector_isa()), "") << r.what << ", shifted";
-            EXPECT_EQ(lint_report("shell", padded, 1, best_vector_isa()), "") << r.what << ", shifted";
-        }
-    }
+    expect_lexer_rows("shell", rows, count);
 }
 
 TEST(ShellLexer, WordsCommentsAndBackslashes)

@@ -1,6 +1,6 @@
 // TeX's lexer in-process: which braces it lets count, at every block edge and
 // buffer refill, each way of searching plain bytes.
-#include "scan_support.hpp"
+#include "lexer_rows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,27 +10,11 @@
 
 namespace {
 
-struct row {
-    const char *what;
-    std::string text;
-    // parencheck-where's place line for the linter's first fault.
-    std::string place;
-};
+using row = lexer_row;
 
 void check_rows(const row *begin, const row *end)
 {
-    for (const row *r = begin; r != end; ++r) {
-        for (const vector_isa isa : available_vector_isas()) {
-            for (const std::size_t buffer_size : lexer_buffer_sizes) {
-                SCOPED_TRACE(testing::Message() << r->what << ", " << name_of(isa) << ", buffer " << buffer_size);
-                EXPECT_EQ(lint_report("tex", r->text, buffer_size, isa), r->place);
-            }
-        }
-        // The same text far from the start of a block.
-        const std::string padded = std::string(61, ' ') + r->text;
-        EXPECT_EQ(lint_report("tex", padded, 0, best_vector_isa()), moved_right(r->place, 61))
-            << r->what << ", shifted";
-    }
+    expect_lexer_rows("tex", begin, static_cast<std::size_t>(end - begin));
 }
 
 TEST(TexLexer, OnlyBracesCountAndNotAfterABackslash)

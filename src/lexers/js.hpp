@@ -18,6 +18,7 @@
 
 #include "blocks.hpp"
 #include "cursor.hpp"
+#include "growing_array.hpp"
 #include "places.hpp"
 
 #include <array>
@@ -353,73 +354,6 @@ class back_reader {
     bool cut_;
     before start_;
     std::ptrdiff_t budget_ = LOOK_BACK;
-};
-
-// A stack with room for the usual nesting inside, the heap beyond it; for
-// items copied as bytes: the kinds of the open brackets, and where the
-// templates around substitutions began.
-template <typename T, std::size_t Room> class small_stack {
-  public:
-    small_stack() = default;
-    small_stack(const small_stack &) = delete;
-    small_stack &operator=(const small_stack &) = delete;
-    small_stack(small_stack &&) = delete;
-    small_stack &operator=(small_stack &&) = delete;
-    ~small_stack()
-    {
-        std::free(static_cast<void *>(heap_));
-    }
-
-    // False, with the stack as it was, when there is no memory to grow it.
-    [[nodiscard]] bool push(const T &item)
-    {
-        if (count_ == capacity_ && !grow()) {
-            return false;
-        }
-        data()[count_++] = item;
-        return true;
-    }
-    [[nodiscard]] bool empty() const
-    {
-        return count_ == 0;
-    }
-    [[nodiscard]] T top() const
-    {
-        return data()[count_ - 1];
-    }
-    T pop()
-    {
-        return data()[--count_];
-    }
-
-  private:
-    [[nodiscard]] T *data()
-    {
-        return heap_ != nullptr ? heap_ : room_.data();
-    }
-    [[nodiscard]] const T *data() const
-    {
-        return heap_ != nullptr ? heap_ : room_.data();
-    }
-    bool grow()
-    {
-        const std::size_t capacity = capacity_ * 2;
-        void *grown = std::realloc(static_cast<void *>(heap_), capacity * sizeof(T));
-        if (grown == nullptr) {
-            return false;
-        }
-        if (heap_ == nullptr) {
-            std::memcpy(grown, static_cast<const void *>(room_.data()), count_ * sizeof(T));
-        }
-        heap_ = static_cast<T *>(grown);
-        capacity_ = capacity;
-        return true;
-    }
-
-    std::array<T, Room> room_{};
-    T *heap_ = nullptr;
-    std::size_t capacity_ = Room;
-    std::size_t count_ = 0;
 };
 
 } // namespace js_detail
@@ -833,11 +767,11 @@ struct js_lexer {
     }
 
     before after_{js_detail::token::start, false, going::none};
-    js_detail::small_stack<js_detail::open_kind, 256> open_;
+    growing_array<js_detail::open_kind, 256> open_;
     // Where the template whose text is read began, and those around the
     // substitutions open, the innermost last.
     place template_at_{};
-    js_detail::small_stack<place, 16> templates_;
+    growing_array<place, 16> templates_;
     open_token left_open_{};
     bool in_template_ = false;
     bool started_ = false;

@@ -54,6 +54,7 @@
 #define PARENCHECK_LEXERS_SHELL_HPP
 
 #include "blocks.hpp"
+#include "growing_array.hpp"
 #include "places.hpp"
 
 #include <array>
@@ -139,81 +140,8 @@ struct here_document {
     bool strip_tabs; // "<<-"
 };
 
-// Room for the usual nesting inside, the heap beyond it; for items copied
-// as bytes.
-template <typename T> class growing_array {
-  public:
-    growing_array() = default;
-    growing_array(const growing_array &) = delete;
-    growing_array &operator=(const growing_array &) = delete;
-    growing_array(growing_array &&) = delete;
-    growing_array &operator=(growing_array &&) = delete;
-    ~growing_array()
-    {
-        std::free(heap_);
-    }
-
-    // False, with the array as it was, when there is no memory to grow it.
-    [[nodiscard]] bool push(const T &item)
-    {
-        if (count_ == capacity_ && !grow()) {
-            return false;
-        }
-        data()[count_++] = item;
-        return true;
-    }
-    [[nodiscard]] bool empty() const
-    {
-        return count_ == 0;
-    }
-    [[nodiscard]] std::size_t size() const
-    {
-        return count_;
-    }
-    T &operator[](std::size_t i)
-    {
-        return data()[i];
-    }
-    T &back()
-    {
-        return data()[count_ - 1];
-    }
-    T pop()
-    {
-        return data()[--count_];
-    }
-    void shrink_to(std::size_t count)
-    {
-        count_ = count;
-    }
-
-  private:
-    static constexpr std::size_t ROOM = 32;
-
-    T *data()
-    {
-        return heap_ != nullptr ? heap_ : room_.data();
-    }
-    bool grow()
-    {
-        const std::size_t capacity = capacity_ * 2;
-        void *grown = std::realloc(static_cast<void *>(heap_), capacity * sizeof(T));
-        if (grown == nullptr) {
-            return false;
-        }
-        if (heap_ == nullptr) {
-            std::memcpy(grown, static_cast<const void *>(room_.data()), count_ * sizeof(T));
-        }
-        heap_ = static_cast<T *>(grown);
-        capacity_ = capacity;
-        return true;
-    }
-
-    std::array<T, ROOM> room_{};
-    T *heap_ = nullptr;
-    std::size_t capacity_ = ROOM;
-    std::size_t count_ = 0;
-};
+// Room for the usual nesting inside, the heap beyond it.
+template <typename T> using nest_array = growing_array<T, 32>;
 
 // The lexer's stack. The code of a "$(", a "${", quotes or backquotes gives
 // back the whole mode it saved, and so does a bracket that saved counts
@@ -290,7 +218,7 @@ class entry_stack {
         for (std::size_t j = i + 1; j < cells_.size(); ++j) {
             cells_[j - 1] = cells_[j];
         }
-        cells_.shrink_to(cells_.size() - 1);
+        cells_.resize(cells_.size() - 1);
     }
     // Back to the first count entries.
     void shrink_to(std::size_t count)
@@ -341,9 +269,9 @@ class entry_stack {
         return true;
     }
 
-    growing_array<cell> cells_;
-    growing_array<repeated_mode> modes_;
-    growing_array<place> opened_;
+    nest_array<cell> cells_;
+    nest_array<repeated_mode> modes_;
+    nest_array<place> opened_;
 };
 
 constexpr bool is_blank(int c)
@@ -1094,8 +1022,8 @@ struct shell_lexer {
                 break;
             }
         }
-        pending_.shrink_to(0);
-        delimiters_.shrink_to(0);
+        pending_.resize(0);
+        delimiters_.resize(0);
     }
 
     // Whether the byte c may be the delimiter's at this length.
@@ -1181,9 +1109,9 @@ struct shell_lexer {
 
     mode mode_{};
     shell_detail::entry_stack stack_;
-    shell_detail::growing_array<shell_detail::here_document> pending_;
+    shell_detail::nest_array<shell_detail::here_document> pending_;
     // The delimiters of the pending here-documents, one after the other.
-    shell_detail::growing_array<char> delimiters_;
+    shell_detail::nest_array<char> delimiters_;
     // The offset of the last byte the lexer took or read itself: the bytes
     // after it, before a stop, are the search's.
     std::uint64_t handled_ = 0;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdio_ext.h>
 #include <string_view>
@@ -74,7 +75,7 @@ struct run {
     void check(const char *given_name)
     {
         const bool is_stdin = std::string_view(given_name) == "-";
-        const checked_file file{is_stdin ? "<stdin>" : given_name, is_stdin};
+        const checked_file file{is_stdin ? STDIN_NAME : given_name, is_stdin};
         std::FILE *in = stdin;
         if (is_stdin) {
             // Read to its end or to a fault, standard input has nothing
@@ -170,7 +171,8 @@ int lint(int argc, char **argv)
     }
     std::setvbuf(stdin, input_buffer, _IOFBF, sizeof input_buffer);
 
-    run r(options, reporter_for(options.format));
+    const std::unique_ptr<reporter> to = make_reporter(options.format, stdout);
+    run r(options, *to);
     for (const char *name : options.files) {
         r.check(name);
     }

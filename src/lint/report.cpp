@@ -1,9 +1,10 @@
 #include "lint/report.hpp"
 
-#include "brackets.hpp"
+#include "messages.hpp"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -12,32 +13,21 @@
 #error "define PARENCHECK_VERSION as the project's version"
 #endif
 
-hint_words describe_hint(const fix_hint &hint)
-{
-    hint_words words{};
-    const char c = static_cast<char>(hint.bracket);
-    switch (hint.kind) {
-    case hint_kind::missing_before:
-        std::snprintf(words.text, sizeof words.text, "'%c' is probably missing before this line", c);
-        break;
-    case hint_kind::missing_after:
-        std::snprintf(words.text, sizeof words.text, "'%c' is probably missing at the end of this line", c);
-        break;
-    case hint_kind::extra:
-        std::snprintf(words.text, sizeof words.text,
-                      is_opening(hint.bracket) != 0 ? "this '%c' is probably extra, or not closed on its line"
-                                                    : "this '%c' is probably extra",
-                      c);
-        break;
-    case hint_kind::none:
-        break;
-    }
-    return words;
-}
-
 namespace {
 
 using ull = unsigned long long;
+
+// A reporter that writes to the stream it is given: standard output for the
+// linter, a stream in memory for the tests.
+class stream_reporter : public reporter {
+  public:
+    explicit stream_reporter(std::FILE *out) : out_(out)
+    {
+    }
+
+  protected:
+    std::FILE *out_;
+};
 
 class quiet_reporter final : public reporter {
   public:
@@ -49,19 +39,21 @@ class quiet_reporter final : public reporter {
 // FILE:L:C: error: MESSAGE, and a note at the bracket that a wrong closing
 // bracket met: the form of GCC and Clang, which vim's default errorformat,
 // Emacs's compilation mode and the problem matchers of CI services read.
-class gnu_reporter final : public reporter {
+class gnu_reporter final : public stream_reporter {
   public:
+    using stream_reporter::stream_reporter;
+
     void fault(const checked_file &file, const fault_report &fault) override
     {
-        std::printf("%s:%llu:%llu: error: %s\n", file.name, static_cast<ull>(fault.at.line),
-                    static_cast<ull>(fault.at.column), describe_kind(fault).text);
+        std::fprintf(out_, "%s:%llu:%llu: error: %s\n", file.name, static_cast<ull>(fault.at.line),
+                     static_cast<ull>(fault.at.column), describe_kind(fault).text);
         if (fault.kind == fault_kind::wrong_family) {
-            std::printf("%s:%llu:%llu: note: '%c' opened here\n", file.name, static_cast<ull>(fault.opened_at.line),
-                        static_cast<ull>(fault.opened_at.column), fault.opener);
+            std::fprintf(out_, "%s:%llu:%llu: note: %s\n", file.name, static_cast<ull>(fault.opened_at.line),
+                         static_cast<ull>(fault.opened_at.column), describe_opener(fault).text);
         }
         if (fault.hint.kind != hint_kind::none) {
-            std::printf("%s:%llu:%llu: note: %s\n", file.name, static_cast<ull>(fault.hint.at.line),
-                        static_cast<ull>(fault.hint.at.column), describe_hint(fault.hint).text);
+            std::fprintf(out_, "%s:%llu:%llu: note: %s\n", file.name, static_cast<ull>(fault.hint.at.line),
+                         static_cast<ull>(fault.hint.at.column), describe_hint(fault.hint).text);
         }
     }
 };
@@ -69,55 +61,52 @@ class gnu_reporter final : public reporter {
 // GitHub's workflow commands, escaped as its own toolkit escapes them
 // (@actions/core, command.ts): in the message, '%', CR and LF; in a
 // property's value, ':' and ',' as well, which would otherwise end it.
-void put_escaped(std::string_view text, bool property)
+void put_escaped(std::FILE *out, std::string_view text, bool property)
 {
     for (const char c : text) {
         switch (c) {
         case '%':
-            std::fputs("%25", stdout);
+            std::fputs("%25", out);
             break;
         case '\r':
-            std::fputs("%0D", stdout);
+            std::fputs("%0D", out);
             break;
         case '\n':
-            std::fputs("%0A", stdout);
+            std::fputs("%0A", out);
             break;
         case ':':
-            std::fputs(property ? "%3A" : ":", stdout);
+            std::fputs(property ? "%3A" : ":", out);
             break;
         case ',':
-            std::fputs(property ? "%2C" : ",", stdout);
+            std::fputs(property ? "%2C" : ",", out);
             break;
         default:
-            std::putchar(c);
+            std::fputc(c, out);
         }
     }
 }
 
-class github_reporter final : public reporter {
+class github_reporter final : public stream_reporter {
   public:
+    using stream_reporter::stream_reporter;
+
     void fault(const checked_file &file, const fault_report &fault) override
     {
-        std::fputs("::error file=", stdout);
-        put_escaped(file.name, true);
-        std::printf(",line=%llu,col=%llu,title=parencheck::", static_cast<ull>(fault.at.line),
-                    static_cast<ull>(fault.at.column));
+        std::fputs("::error file=", out_);
+        put_escaped(out_, file.name, true);
+        std::fprintf(out_, ",line=%llu,col=%llu,title=parencheck::", static_cast<ull>(fault.at.line),
+                     static_cast<ull>(fault.at.column));
         // The annotation stands alone, so it carries the opener's place.
-        std::string message = describe_kind(fault).text;
-        if (fault.kind == fault_kind::wrong_family) {
-            message +=
-                " opened at " + std::to_string(fault.opened_at.line) + ":" + std::to_string(fault.opened_at.column);
-        }
-        put_escaped(message, false);
-        std::putchar('\n');
+        put_escaped(out_, describe_alone(fault).text, false);
+        std::fputc('\n', out_);
         // The guess stands at its own line, where the fix probably goes.
         if (fault.hint.kind != hint_kind::none) {
-            std::fputs("::notice file=", stdout);
-            put_escaped(file.name, true);
-            std::printf(",line=%llu,col=%llu,title=parencheck::", static_cast<ull>(fault.hint.at.line),
-                        static_cast<ull>(fault.hint.at.column));
-            put_escaped(describe_hint(fault.hint).text, false);
-            std::putchar('\n');
+            std::fputs("::notice file=", out_);
+            put_escaped(out_, file.name, true);
+            std::fprintf(out_, ",line=%llu,col=%llu,title=parencheck::", static_cast<ull>(fault.hint.at.line),
+                         static_cast<ull>(fault.hint.at.column));
+            put_escaped(out_, describe_hint(fault.hint).text, false);
+            std::fputc('\n', out_);
         }
     }
 };
@@ -165,71 +154,53 @@ std::string json_string(std::string_view text)
     return out + "\"";
 }
 
-// One rule per kind of fault, in the order of fault_kind.
-struct sarif_rule {
-    fault_kind kind;
-    const char *id;
-    const char *name;
-    const char *description;
-};
-
-constexpr sarif_rule sarif_rules[] = {
-    {fault_kind::nothing_open, "nothing-open", "ClosingBracketWithNothingOpen",
-     "A closing bracket comes while no bracket is open."},
-    {fault_kind::wrong_family, "wrong-family", "ClosingBracketOfTheWrongFamily",
-     "A closing bracket does not close the most recent open bracket, which is of another family."},
-    {fault_kind::left_open, "never-closed", "BracketNeverClosed", "A bracket is still open at the end of the file."},
-    {fault_kind::token_left_open, "token-never-closed", "TokenNeverClosed",
-     "A comment, a string or another token that the language ends with a closing of its own is still open at the end "
-     "of the file, and hides every bracket after its opening."},
-};
-
 // One SARIF 2.1.0 log for the whole run, written as the files are checked:
 // the tool and its rules first, then a result per bad file, then the
 // invocation, which tells of the files that could not be checked. Memory
 // grows with those alone.
-class sarif_reporter final : public reporter {
+class sarif_reporter final : public stream_reporter {
   public:
-    sarif_reporter()
+    explicit sarif_reporter(std::FILE *out) : stream_reporter(out)
     {
-        std::printf("{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n"
-                    "  \"version\": \"2.1.0\",\n  \"runs\": [\n    {\n"
-                    "      \"tool\": {\n        \"driver\": {\n"
-                    "          \"name\": \"parencheck-lint\",\n          \"version\": \"%s\",\n"
-                    "          \"rules\": [",
-                    PARENCHECK_VERSION);
+        std::fprintf(out_,
+                     "{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n"
+                     "  \"version\": \"2.1.0\",\n  \"runs\": [\n    {\n"
+                     "      \"tool\": {\n        \"driver\": {\n"
+                     "          \"name\": \"parencheck-lint\",\n          \"version\": \"%s\",\n"
+                     "          \"rules\": [",
+                     PARENCHECK_VERSION);
         const char *separator = "\n";
-        for (const sarif_rule &rule : sarif_rules) {
-            std::printf("%s            {\"id\": \"%s\", \"name\": \"%s\", \"shortDescription\": {\"text\": %s}, "
-                        "\"defaultConfiguration\": {\"level\": \"error\"}}",
-                        separator, rule.id, rule.name, json_string(rule.description).c_str());
+        for (const fault_message &rule : fault_messages) {
+            std::fprintf(out_,
+                         "%s            {\"id\": \"%s\", \"name\": \"%s\", \"shortDescription\": {\"text\": %s}, "
+                         "\"defaultConfiguration\": {\"level\": \"error\"}}",
+                         separator, rule.rule_id, rule.rule_name, json_string(rule.rule_description).c_str());
             separator = ",\n";
         }
-        std::fputs("\n          ]\n        }\n      },\n", stdout);
+        std::fputs("\n          ]\n        }\n      },\n", out_);
         // Relative names are relative to the working directory, which SARIF
         // readers learn from the base they are given.
         std::string root = working_directory();
         if (!root.empty()) {
-            std::printf("      \"originalUriBaseIds\": {\"SRCROOT\": {\"uri\": \"file://%s\"}},\n", root.c_str());
+            std::fprintf(out_, "      \"originalUriBaseIds\": {\"SRCROOT\": {\"uri\": \"file://%s\"}},\n",
+                         root.c_str());
         }
-        std::fputs("      \"results\": [", stdout);
+        std::fputs("      \"results\": [", out_);
     }
 
     void fault(const checked_file &file, const fault_report &fault) override
     {
-        std::size_t rule = 0;
-        while (sarif_rules[rule].kind != fault.kind) {
-            ++rule;
-        }
-        std::printf("%s\n        {\"ruleId\": \"%s\", \"ruleIndex\": %zu, \"level\": \"error\", "
-                    "\"message\": {\"text\": %s},\n"
-                    "         \"locations\": [{\"physicalLocation\": %s}]",
-                    results_ == 0 ? "" : ",", sarif_rules[rule].id, rule,
-                    json_string(describe_kind(fault).text).c_str(), physical_location(file, fault.at).c_str());
+        // The rules are written in the order of the table.
+        const auto rule = static_cast<std::size_t>(&message_of(fault.kind) - fault_messages.data());
+        std::fprintf(out_,
+                     "%s\n        {\"ruleId\": \"%s\", \"ruleIndex\": %zu, \"level\": \"error\", "
+                     "\"message\": {\"text\": %s},\n"
+                     "         \"locations\": [{\"physicalLocation\": %s}]",
+                     results_ == 0 ? "" : ",", fault_messages[rule].rule_id, rule,
+                     json_string(describe_kind(fault).text).c_str(), physical_location(file, fault.at).c_str());
         std::string related;
         if (fault.kind == fault_kind::wrong_family) {
-            const std::string opened = std::string("'") + static_cast<char>(fault.opener) + "' opened here";
-            related += related_location(1, physical_location(file, fault.opened_at), opened);
+            related += related_location(1, physical_location(file, fault.opened_at), describe_opener(fault).text);
         }
         if (fault.hint.kind != hint_kind::none) {
             related += std::string(related.empty() ? "" : ", ") +
@@ -237,9 +208,9 @@ class sarif_reporter final : public reporter {
                                         describe_hint(fault.hint).text);
         }
         if (!related.empty()) {
-            std::printf(",\n         \"relatedLocations\": [%s]", related.c_str());
+            std::fprintf(out_, ",\n         \"relatedLocations\": [%s]", related.c_str());
         }
-        std::fputs("}", stdout);
+        std::fputs("}", out_);
         ++results_;
     }
 
@@ -252,18 +223,18 @@ class sarif_reporter final : public reporter {
 
     void finish() override
     {
-        std::printf("%s      ],\n      \"invocations\": [\n        {\"executionSuccessful\": %s",
-                    results_ == 0 ? "" : "\n", troubles_.empty() ? "true" : "false");
+        std::fprintf(out_, "%s      ],\n      \"invocations\": [\n        {\"executionSuccessful\": %s",
+                     results_ == 0 ? "" : "\n", troubles_.empty() ? "true" : "false");
         if (!troubles_.empty()) {
-            std::fputs(", \"toolExecutionNotifications\": [", stdout);
+            std::fputs(", \"toolExecutionNotifications\": [", out_);
             const char *separator = "\n          ";
             for (const std::string &notification : troubles_) {
-                std::printf("%s%s", separator, notification.c_str());
+                std::fprintf(out_, "%s%s", separator, notification.c_str());
                 separator = ",\n          ";
             }
-            std::fputs("]", stdout);
+            std::fputs("]", out_);
         }
-        std::fputs("}\n      ]\n    }\n  ]\n}\n", stdout);
+        std::fputs("}\n      ]\n    }\n  ]\n}\n", out_);
     }
 
   private:
@@ -315,24 +286,17 @@ class sarif_reporter final : public reporter {
 
 } // namespace
 
-reporter &reporter_for(output_format format)
+std::unique_ptr<reporter> make_reporter(output_format format, std::FILE *out)
 {
     switch (format) {
-    case output_format::github: {
-        static github_reporter github;
-        return github;
-    }
-    case output_format::sarif: {
-        static sarif_reporter sarif;
-        return sarif;
-    }
-    case output_format::quiet: {
-        static quiet_reporter quiet;
-        return quiet;
-    }
+    case output_format::github:
+        return std::make_unique<github_reporter>(out);
+    case output_format::sarif:
+        return std::make_unique<sarif_reporter>(out);
+    case output_format::quiet:
+        return std::make_unique<quiet_reporter>();
     case output_format::gnu:
         break;
     }
-    static gnu_reporter gnu;
-    return gnu;
+    return std::make_unique<gnu_reporter>(out);
 }

@@ -4,9 +4,12 @@
 #ifndef PARENCHECK_LINT_REPORT_HPP
 #define PARENCHECK_LINT_REPORT_HPP
 
+#include "messages.hpp"
 #include "places.hpp"
 
 #include <array>
+#include <cstdio>
+#include <memory>
 #include <string_view>
 
 enum class output_format {
@@ -37,7 +40,7 @@ struct checked_file {
     bool is_stdin;
 };
 
-// Writes the report of one run on standard output, a file at a time.
+// Writes the report of one run, a file at a time.
 class reporter {
   public:
     reporter() = default;
@@ -60,15 +63,8 @@ class reporter {
     }
 };
 
-// What a hint says, in the words of every format: "'}' is probably missing
-// before this line", "this ')' is probably extra"; "" for none.
-struct hint_words {
-    char text[64];
-};
-
-hint_words describe_hint(const fix_hint &hint);
-
-// The reporter of that format, one for the life of the process.
-reporter &reporter_for(output_format format);
+// The reporter of that format, writing to out. The SARIF log's head is
+// written as it is made, and its end by finish().
+std::unique_ptr<reporter> make_reporter(output_format format, std::FILE *out);
 
 #endif
