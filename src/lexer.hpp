@@ -66,20 +66,21 @@ enum class preprocessor_event : std::uint8_t {
 
 // What a lexer returns at each stop: a byte for the scan (a bracket, or any
 // byte to the rule that takes every one), the end of the text, or an event
-// of the preprocessor. Two bytes, passed in a register.
+// of the preprocessor. One 16-bit field, a byte as itself, so that making
+// one of a byte and reading it back cost nothing in the scan's loop.
 class lexed {
   public:
     static constexpr lexed of_byte(unsigned char byte)
     {
-        return {kind::byte, byte};
+        return lexed{byte};
     }
     static constexpr lexed end()
     {
-        return {kind::end, 0};
+        return lexed{END};
     }
     static constexpr lexed of_event(preprocessor_event event)
     {
-        return {kind::event, static_cast<std::uint8_t>(event)};
+        return lexed{static_cast<std::uint16_t>(FIRST_EVENT + static_cast<unsigned>(event))};
     }
     // A cursor's value (cursor.hpp): a byte, or EOF for the end.
     static constexpr lexed of_value(int c)
@@ -89,34 +90,35 @@ class lexed {
 
     [[nodiscard]] constexpr bool is_end() const
     {
-        return kind_ == kind::end;
+        return value_ == END;
     }
     [[nodiscard]] constexpr bool is_event() const
     {
-        return kind_ == kind::event;
+        return value_ >= FIRST_EVENT;
     }
     // The byte, when it is neither the end nor an event.
     [[nodiscard]] constexpr unsigned char byte() const
     {
-        return value_;
+        return static_cast<unsigned char>(value_);
     }
     // The event, when is_event().
     [[nodiscard]] constexpr preprocessor_event event() const
     {
-        return static_cast<preprocessor_event>(value_);
+        return static_cast<preprocessor_event>(value_ - FIRST_EVENT);
     }
 
     friend constexpr bool operator==(lexed, lexed) = default;
 
   private:
-    enum class kind : std::uint8_t { byte, end, event };
+    // Past every byte: the end, then the events.
+    static constexpr std::uint16_t END = 0x100;
+    static constexpr std::uint16_t FIRST_EVENT = 0x200;
 
-    constexpr lexed(kind what, std::uint8_t value) : kind_(what), value_(value)
+    constexpr explicit lexed(std::uint16_t value) : value_(value)
     {
     }
 
-    kind kind_;
-    std::uint8_t value_;
+    std::uint16_t value_;
 };
 
 static_assert(std::is_trivially_copyable_v<lexed> && sizeof(lexed) == 2);
