@@ -10,6 +10,7 @@
 #include "conditionals.hpp"
 #include "cursor.hpp"
 #include "hint.hpp"
+#include "lexer.hpp"
 #include "lexers/text.hpp"
 #include "open_kinds.hpp"
 #include "places.hpp"
@@ -41,35 +42,6 @@ template <typename Kinds, typename Places> int close_bracket(unsigned char byte,
 
 namespace checker_detail {
 
-// How many of the last bytes taken a lexer looks back at: none unless it
-// says (cursor.hpp).
-template <typename Lexer> constexpr std::size_t recent_bytes_of()
-{
-    if constexpr (requires { Lexer::recent_bytes; }) {
-        return Lexer::recent_bytes;
-    }
-    return 0;
-}
-
-// Whether a lexer asks for the bytes each search passed over, blanks folded
-// (cursor.hpp).
-template <typename Lexer> constexpr bool looks_back()
-{
-    if constexpr (requires { Lexer::looks_back; }) {
-        return Lexer::looks_back;
-    }
-    return false;
-}
-
-// Whether a lexer tells of a preprocessor's directives (conditionals.hpp).
-template <typename Lexer> constexpr bool has_directives()
-{
-    if constexpr (requires { Lexer::has_directives; }) {
-        return Lexer::has_directives;
-    }
-    return false;
-}
-
 enum class preprocessor_step {
     not_its,       // a bracket for the scan
     taken,         // an event, acted on, or a closing bracket that closes nothing in a directive
@@ -79,12 +51,12 @@ enum class preprocessor_step {
 // What the preprocessor's part makes of a value a lexer with directives
 // returned.
 template <typename Kinds, typename Places>
-preprocessor_step for_preprocessor(int c, conditional_nestings &nestings, Kinds &open, Places &places)
+preprocessor_step for_preprocessor(lexed value, conditional_nestings &nestings, Kinds &open, Places &places)
 {
-    if (is_preprocessor_event(c)) {
-        return nestings.take(c, open, places) ? preprocessor_step::taken : preprocessor_step::out_of_memory;
+    if (value.is_event()) {
+        return nestings.take(value.event(), open, places) ? preprocessor_step::taken : preprocessor_step::out_of_memory;
     }
-    if (is_closing(static_cast<unsigned char>(c)) != 0 && nestings.closes_nothing(open)) {
+    if (is_closing(value.byte()) != 0 && nestings.closes_nothing(open)) {
         return preprocessor_step::taken;
     }
     return preprocessor_step::not_its;
@@ -97,35 +69,22 @@ inline conditional_nestings &nestings_kept()
     return nestings;
 }
 
-// Whether a lexer that keeps something of its own (brackets, quotes, a
-// here-document's delimiter) has found no memory for it, at any time so far:
-// from then on its reading, and so any verdict, is unknown.
-template <typename Lexer> bool lexer_ran_out_of_memory(const Lexer &lexer)
-{
-    if constexpr (requires { lexer.out_of_memory(); }) {
-        return lexer.out_of_memory();
-    }
-    return false;
-}
-
 // Whether the text ended in a comment, a string, anything of the lexer's
 // language that reads to its own end, told to places if so. Such a token
 // hides the brackets after its opening: a fault before the brackets left
 // open, whose closings it may hold.
-template <typename Lexer, typename Places> bool ended_in_open_token(const Lexer &lexer, Places &places)
+template <is_lexer Lexer, typename Places> bool ended_in_open_token(const Lexer &lexer, Places &places)
 {
-    if constexpr (requires { lexer.left_open(); }) {
-        if (const open_token &token = lexer.left_open(); !token.spelling.empty()) {
-            places.token_left_open(token);
-            return true;
-        }
+    if (const open_token &token = lexer.left_open(); !token.spelling.empty()) {
+        places.token_left_open(token);
+        return true;
     }
     return false;
 }
 
 // At the end of a text with no fault before: whether something is left
 // open, a token of the lexer's language or else a bracket, told to places.
-template <typename Lexer, typename Kinds, typename Places>
+template <is_lexer Lexer, typename Kinds, typename Places>
 bool left_open_at_end(const Lexer &lexer, const Kinds &open, Places &places)
 {
     if (ended_in_open_token(lexer, places)) {
@@ -147,23 +106,25 @@ enum class value_step {
 // One value the scan reads: an opening bracket is pushed, a closing one
 // pops, and the preprocessor's part takes what is its own. A lexer that ran
 // out of memory before returning it may have read the text wrongly since,
-// whatever the value.
-template <const program &P, typename Lexer, typename Kinds, typename Places>
-value_step take_value(int c, Kinds &open, Places &places, const Lexer &lexer,
+// whatever the value. A lexer that keeps something of its own (brackets,
+// quotes, a here-document's delimiter) and found no memory for it, at any
+// time so far, has read the text wrongly since: its verdict is unknown.
+template <const program &P, is_lexer Lexer, typename Kinds, typename Places>
+value_step take_value(lexed value, Kinds &open, Places &places, const Lexer &lexer,
                       [[maybe_unused]] conditional_nestings *nestings)
 {
-    if (lexer_ran_out_of_memory(lexer)) {
+    if (lexer.out_of_memory()) {
         return value_step::out_of_memory;
     }
-    if constexpr (has_directives<Lexer>()) {
-        const preprocessor_step step = for_preprocessor(c, *nestings, open, places);
+    if constexpr (Lexer::traits.has_directives) {
+        const preprocessor_step step = for_preprocessor(value, *nestings, open, places);
         if (step != preprocessor_step::not_its) {
             return step == preprocessor_step::taken ? value_step::go_on : value_step::out_of_memory;
         }
     }
-    const auto byte = static_cast<unsigned char>(c);
+    const unsigned char byte = value.byte();
     if (is_opening(byte) != 0) {
-        if constexpr (has_directives<Lexer>()) {
+        if constexpr (Lexer::traits.has_directives) {
             if (!nestings->before_opening(open, places)) {
                 return value_step::out_of_memory;
             }
@@ -183,11 +144,11 @@ value_step take_value(int c, Kinds &open, Places &places, const Lexer &lexer,
 // the nestings of conditionals, for a language with directives, else null.
 // Only the linter, which keeps its kinds in a kind_array and counts places,
 // reads languages with directives.
-template <const program &P, typename Lexer, typename Places, typename Kinds>
+template <const program &P, is_lexer Lexer, typename Places, typename Kinds>
 conditional_nestings *prepare([[maybe_unused]] Places &places, [[maybe_unused]] Kinds &open)
 {
     conditional_nestings *nestings = nullptr;
-    if constexpr (has_directives<Lexer>()) {
+    if constexpr (Lexer::traits.has_directives) {
         nestings = &nestings_kept();
         nestings->clear();
         if constexpr (P.guesses_fix) {
@@ -195,7 +156,7 @@ conditional_nestings *prepare([[maybe_unused]] Places &places, [[maybe_unused]] 
             places.guess.set_directive_byte('#');
         }
     }
-    if constexpr (P.guesses_fix && requires { Lexer::colon_opens_block; }) {
+    if constexpr (P.guesses_fix && Lexer::traits.colon_opens_block) {
         places.guess.set_colon_opens_block();
     }
     if constexpr (P.guesses_fix) {
@@ -205,13 +166,13 @@ conditional_nestings *prepare([[maybe_unused]] Places &places, [[maybe_unused]] 
 }
 
 // The scan, its plain bytes searched with the vectors V.
-template <const program &P, typename Lexer, typename V, typename Kinds>
+template <const program &P, is_lexer Lexer, typename V, typename Kinds>
 scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
 {
     int fault = 0;
     using places_type =
         std::conditional_t<P.guesses_fix, hinted_places, std::conditional_t<P.reports_place, byte_places, no_places>>;
-    cursor<places_type, V, typename Lexer::specials, recent_bytes_of<Lexer>(), looks_back<Lexer>()> reader(in);
+    cursor<places_type, V, typename Lexer::specials, Lexer::traits.recent_bytes, Lexer::traits.looks_back> reader(in);
     auto &places = reader.places();
     [[maybe_unused]] conditional_nestings *const nestings = prepare<P, Lexer>(places, open);
     const auto result = [&places](scan_status status, int error_number) {
@@ -219,19 +180,18 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
         places.release();
         return done;
     };
-    // At full width, so that the byte 0xFF is never taken for EOF.
-    int c = EOF;
+    lexed value = lexed::end();
     bool empty = false;
-    if constexpr (Lexer::knows_language) {
+    if constexpr (Lexer::traits.knows_language) {
         // The first byte may open a string or a comment: the lexer takes it.
         empty = reader.peek() == EOF;
-        c = lexer.next_bracket(reader);
+        value = lexer.next_bracket(reader);
     } else {
-        c = reader.next_value();
-        empty = c == EOF;
+        value = lexed::of_value(reader.next_value());
+        empty = value.is_end();
     }
-    while (c != EOF) {
-        const value_step step = take_value<P>(c, open, places, lexer, nestings);
+    while (!value.is_end()) {
+        const value_step step = take_value<P>(value, open, places, lexer, nestings);
         if (step == value_step::out_of_memory) {
             return result(scan_status::out_of_memory, ENOMEM);
         }
@@ -245,10 +205,10 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
         }
         // Every byte but a bracket is a fault to the strict program, so it
         // has no run of them to pass over.
-        c = P.only_brackets ? reader.next_value() : lexer.next_bracket(reader);
+        value = P.only_brackets ? lexed::of_value(reader.next_value()) : lexer.next_bracket(reader);
     }
     // The lexer may have run out of memory after the last value it returned.
-    if (lexer_ran_out_of_memory(lexer)) {
+    if (lexer.out_of_memory()) {
         return result(scan_status::out_of_memory, ENOMEM);
     }
     // The stream reports a failed read as its end. Unless a fault has already
@@ -271,7 +231,7 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
 #if PARENCHECK_HAS_AVX2_CODE
 // The whole scan compiled for AVX2, so that the search of each block is
 // inlined into the loop as it is in the others, and not a call per block.
-template <const program &P, typename Lexer, typename Kinds>
+template <const program &P, is_lexer Lexer, typename Kinds>
 [[PARENCHECK_AVX2_SCAN]] scan_result scan_on_avx2(std::FILE *in, Kinds &open, Lexer &lexer)
 {
     return scan_on<P, Lexer, vec_avx2>(in, open, lexer);
@@ -288,28 +248,31 @@ template <const program &P, typename Lexer, typename Kinds>
 // isa is how the plain bytes are searched: the processor's best, or any
 // other it runs, as the tests try each. lexer reads the file, from its
 // start: a dialect's, for a lexer of several.
-template <const program &P, typename Lexer = text_lexer, typename Kinds>
+template <const program &P, lexer_argument Lexer = text_lexer, typename Kinds>
 scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa, Lexer &&lexer)
 {
+    // A lexer passed by reference is read in place, where the caller sees
+    // what it kept.
+    using read_with = std::remove_cvref_t<Lexer>;
     return with_vectors(isa, [&]<typename V>() {
 #if PARENCHECK_HAS_AVX2_CODE
         if constexpr (std::is_same_v<V, vec_avx2>) {
-            return checker_detail::scan_on_avx2<P, Lexer>(in, open, lexer);
+            return checker_detail::scan_on_avx2<P, read_with>(in, open, lexer);
         }
 #endif
-        return checker_detail::scan_on<P, Lexer, V>(in, open, lexer);
+        return checker_detail::scan_on<P, read_with, V>(in, open, lexer);
     });
 }
 
 // The scan with the vectors V, for code that is all compiled for the
 // processor V needs (lint/scan.cpp.in), where nothing needs flattening.
-template <const program &P, typename V, typename Lexer, typename Kinds>
+template <const program &P, typename V, is_lexer Lexer, typename Kinds>
 scan_result scan_with_vectors(std::FILE *in, Kinds &open, Lexer &lexer)
 {
     return checker_detail::scan_on<P, Lexer, V>(in, open, lexer);
 }
 
-template <const program &P, typename Lexer = text_lexer, typename Kinds>
+template <const program &P, is_lexer Lexer = text_lexer, typename Kinds>
 scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa = best_vector_isa())
 {
     return scan_with<P>(in, open, isa, Lexer{});

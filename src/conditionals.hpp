@@ -14,25 +14,12 @@
 #define PARENCHECK_CONDITIONALS_HPP
 
 #include "growing_array.hpp"
+#include "lexer.hpp"
 #include "open_kinds.hpp"
 #include "places.hpp"
 
 #include <cstddef>
 #include <cstdint>
-
-// What a lexer with directives returns besides bracket bytes and EOF.
-enum preprocessor_event : int {
-    DIRECTIVE_BEGINS = 256,
-    DIRECTIVE_ENDS,
-    CONDITIONAL_OPENS, // after the directive #if, #ifdef or #ifndef
-    BRANCH_TURNS,      // after #elif or #else
-    CONDITIONAL_ENDS,  // after #endif
-};
-
-inline constexpr bool is_preprocessor_event(int c)
-{
-    return c >= DIRECTIVE_BEGINS;
-}
 
 // The nestings kept for the conditionals open, innermost last: for each, the
 // one at its #if and the deepest a branch has left. Kept from one file to the
@@ -106,27 +93,26 @@ class conditional_nestings {
     }
 
     // Acts on an event. False when there is no memory to keep a nesting.
-    [[nodiscard]] bool take(int event, kind_array &open, byte_places &places)
+    [[nodiscard]] bool take(preprocessor_event event, kind_array &open, byte_places &places)
     {
         switch (event) {
-        case DIRECTIVE_BEGINS:
+        case preprocessor_event::directive_begins:
             in_directive_ = true;
             floor_ = open.size();
             return true;
-        case DIRECTIVE_ENDS:
+        case preprocessor_event::directive_ends:
             in_directive_ = false;
             open.resize(floor_);
             places.resize_open(floor_);
             return true;
-        case CONDITIONAL_OPENS:
+        case preprocessor_event::conditional_opens:
             return open_conditional(open.size());
-        case BRANCH_TURNS:
+        case preprocessor_event::branch_turns:
             return depth_ == 0 || turn_branch(open, places);
-        case CONDITIONAL_ENDS:
+        case preprocessor_event::conditional_ends:
             return depth_ == 0 || end_conditional(open, places);
-        default:
-            return true;
         }
+        return true;
     }
 
     // How many records were kept aside or written back since the nestings

@@ -200,7 +200,7 @@ TEST(Hint, GuessesWhereTheFixBelongsFromTheIndentation)
 // The linter's first fault in text, read as Lexer reads it, as if the file
 // began that many lines further on and its first line that many bytes
 // further right: the scan's own loop, over places that begin counting there.
-template <typename Lexer>
+template <is_lexer Lexer>
 fault_report fault_moved(std::string_view text, Lexer lexer, std::uint64_t lines, std::uint64_t columns)
 {
     std::FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
@@ -210,24 +210,23 @@ fault_report fault_moved(std::string_view text, Lexer lexer, std::uint64_t lines
     }
     kind_array open;
     conditional_nestings nestings;
-    cursor<hinted_places, vec_swar, typename Lexer::specials, checker_detail::recent_bytes_of<Lexer>(),
-           checker_detail::looks_back<Lexer>()>
+    cursor<hinted_places, vec_swar, typename Lexer::specials, Lexer::traits.recent_bytes, Lexer::traits.looks_back>
         reader(in);
     hinted_places &places = reader.places();
     places.kinds = &open;
-    if constexpr (checker_detail::has_directives<Lexer>()) {
+    if constexpr (Lexer::traits.has_directives) {
         places.guess.set_directive_byte('#');
     }
-    if constexpr (requires { Lexer::colon_opens_block; }) {
+    if constexpr (Lexer::traits.colon_opens_block) {
         places.guess.set_colon_opens_block();
     }
     places.newlines = lines;
     places.next_line = lines + 1;
     places.taken = columns;
     bool fault = false;
-    for (int c = lexer.next_bracket(reader); c != EOF && !fault; c = lexer.next_bracket(reader)) {
+    for (lexed value = lexer.next_bracket(reader); !value.is_end() && !fault; value = lexer.next_bracket(reader)) {
         const checker_detail::value_step step =
-            checker_detail::take_value<lint_rules>(c, open, places, lexer, &nestings);
+            checker_detail::take_value<lint_rules>(value, open, places, lexer, &nestings);
         EXPECT_NE(step, checker_detail::value_step::out_of_memory);
         fault = step != checker_detail::value_step::go_on;
     }

@@ -37,6 +37,7 @@
 #include "blocks.hpp"
 #include "brackets.hpp"
 #include "conditionals.hpp"
+#include "lexer.hpp"
 #include "lexers/c_dialects.hpp"
 #include "places.hpp"
 
@@ -229,14 +230,19 @@ struct token_before {
 class c_lexer {
   public:
     using specials = byte_set<'/', '*', '\'', '"', '\\', '#', '\r', '`', '@', '\f'>;
-    static constexpr bool knows_language = true;
-    static constexpr bool has_directives = true;
-    // Enough for the longest thing looked back at: a raw string's prefix, a
-    // CSS function's name, or the number before a digit separator. A run of
-    // LONG_RUN bytes or more that names and numbers are made of is taken for
-    // a name whose start is out of reach: no real number is that long.
+    // A run of LONG_RUN bytes or more that names and numbers are made of is
+    // taken for a name whose start is out of reach: no real number is that
+    // long.
     static constexpr std::size_t LONG_RUN = 64;
-    static constexpr std::size_t recent_bytes = LONG_RUN + 1;
+    // The recent bytes are enough for the longest thing looked back at: a
+    // raw string's prefix, a CSS function's name, or the number before a
+    // digit separator.
+    static constexpr lexer_traits traits{.knows_language = true,
+                                         .recent_bytes = LONG_RUN + 1,
+                                         .looks_back = false,
+                                         .has_directives = true,
+                                         .colon_opens_block = false,
+                                         .guesses_fix = true};
 
     explicit c_lexer(c_dialect dialect = c_dialect::c)
         : r_(c_lexer_detail::rules_of(dialect)), code_marks_(BRACKETS | SPECIALS | (r_.preprocessor ? NEWLINES : 0U)),
@@ -252,22 +258,22 @@ class c_lexer {
         return c_lexer(c_dialect_of(path).value_or(c_dialect::cpp));
     }
 
-    // The next bracket of the code, a preprocessor_event, or EOF.
-    template <typename Cursor> int next_bracket(Cursor &reader)
+    // The next bracket of the code, a preprocessor_event, or the end.
+    template <typename Cursor> lexed next_bracket(Cursor &reader)
     {
         for (;;) {
             if (pending_count_ > 0) {
-                const int event = pending_[pending_first_];
+                const preprocessor_event event = pending_[pending_first_];
                 pending_first_ = (pending_first_ + 1) % pending_.size();
                 --pending_count_;
-                return event;
+                return lexed::of_event(event);
             }
             if (ended_) {
                 if (closes_at_end_ > 0) {
                     --closes_at_end_;
-                    return CONDITIONAL_ENDS;
+                    return lexed::of_event(preprocessor_event::conditional_ends);
                 }
-                return EOF;
+                return lexed::end();
             }
             if (at_file_start_) {
                 at_file_start_ = false;
@@ -298,7 +304,8 @@ class c_lexer {
             stopped_in_number_ = number_goes_on_;
             number_goes_on_ = false;
             if (c != NOTHING) {
-                return c;
+                // A bracket: the end and the events come above.
+                return lexed::of_byte(static_cast<unsigned char>(c));
             }
         }
     }
@@ -307,6 +314,12 @@ class c_lexer {
     [[nodiscard]] const open_token &left_open() const
     {
         return left_open_;
+    }
+
+    // It keeps only counts, in no memory of its own.
+    [[nodiscard]] static bool out_of_memory()
+    {
+        return false;
     }
 
   private:
@@ -352,7 +365,7 @@ class c_lexer {
         return is_name_start(c) || c_lexer_detail::is_digit(c);
     }
 
-    void announce(int event)
+    void announce(preprocessor_event event)
     {
         pending_[(pending_first_ + pending_count_) % pending_.size()] = event;
         ++pending_count_;
@@ -564,6 +577,7 @@ class c_lexer {
     // byte just taken.
     template <typename Cursor> c_lexer_detail::token_before before(Cursor &reader) const
     {
+        constexpr std::size_t recent_bytes = traits.recent_bytes;
         std::array<char, recent_bytes> taken{};
         const std::uint64_t gap = reader.offset() - 1 - stopped_at_;
         const std::size_t n = reader.recent(taken.data(), gap + 1 > recent_bytes ? recent_bytes : gap + 1) - 1;
@@ -1164,7 +1178,7 @@ class c_lexer {
         told_ = true;
         role_ = named;
         if_zero_ = false;
-        announce(DIRECTIVE_BEGINS);
+        announce(preprocessor_event::directive_begins);
         if (spelt == "if") {
             after_if(reader);
         }
@@ -1203,10 +1217,10 @@ class c_lexer {
             return;
         }
         told_ = false;
-        announce(DIRECTIVE_ENDS);
+        announce(preprocessor_event::directive_ends);
         switch (role_) {
         case role::opens:
-            announce(CONDITIONAL_OPENS);
+            announce(preprocessor_event::conditional_opens);
             ++conditionals_;
             if (if_zero_) {
                 skipping_ = true;
@@ -1215,12 +1229,12 @@ class c_lexer {
             break;
         case role::turns:
             if (conditionals_ > 0) {
-                announce(BRANCH_TURNS);
+                announce(preprocessor_event::branch_turns);
             }
             break;
         case role::closes:
             if (conditionals_ > 0) {
-                announce(CONDITIONAL_ENDS);
+                announce(preprocessor_event::conditional_ends);
                 --conditionals_;
             }
             break;
@@ -1261,9 +1275,11 @@ class c_lexer {
     std::size_t closes_at_end_ = 0;
 
     // Events not yet returned: at most a directive's end and what it does.
-    std::array<int, 4> pending_{};
+    std::array<preprocessor_event, 4> pending_{};
     std::size_t pending_first_ = 0;
     std::size_t pending_count_ = 0;
 };
+
+static_assert(is_lexer<c_lexer>);
 
 #endif

@@ -19,6 +19,7 @@
 #include "blocks.hpp"
 #include "cursor.hpp"
 #include "growing_array.hpp"
+#include "lexer.hpp"
 #include "places.hpp"
 
 #include <array>
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace js_detail {
@@ -360,8 +362,13 @@ class back_reader {
 
 struct js_lexer {
     using specials = byte_set<'/', '\'', '"', '`', '\\', '\r', '\xe2'>;
-    static constexpr bool knows_language = true;
-    static constexpr bool looks_back = true;
+    // A '/' is told by the tokens before it, passed over by the search.
+    static constexpr lexer_traits traits{.knows_language = true,
+                                         .recent_bytes = 0,
+                                         .looks_back = true,
+                                         .has_directives = false,
+                                         .colon_opens_block = false,
+                                         .guesses_fix = true};
 
     // Every file of the language is read alike, whatever its name.
     static js_lexer for_file(std::string_view /*path*/)
@@ -369,8 +376,8 @@ struct js_lexer {
         return js_lexer{};
     }
 
-    // The next bracket of the code, or EOF.
-    template <typename Cursor> int next_bracket(Cursor &reader)
+    // The next bracket of the code, or the end.
+    template <typename Cursor> lexed next_bracket(Cursor &reader)
     {
         using js_detail::open_kind;
         using js_detail::token;
@@ -390,16 +397,15 @@ struct js_lexer {
         }
         for (;;) {
             if (in_template_) {
-                const int c = template_text(reader);
-                if (c != 0) {
-                    return c;
+                if (const std::optional<lexed> value = template_text(reader)) {
+                    return *value;
                 }
                 continue;
             }
             const int c = reader.next_marked(BRACKETS | SPECIALS);
             switch (c) {
             case EOF:
-                return EOF;
+                return lexed::end();
             case '(': {
                 const bool condition = look_back(reader).last == token::condition_keyword;
                 return open(condition ? open_kind::condition_paren : open_kind::paren, token::open_other, c);
@@ -415,7 +421,7 @@ struct js_lexer {
             case ']':
             case '}':
                 close(c);
-                return c;
+                return lexed::of_byte(static_cast<unsigned char>(c));
             case '\'':
             case '"':
                 skip_string(reader, c);
@@ -489,13 +495,13 @@ struct js_lexer {
         }
     }
 
-    int open(js_detail::open_kind kind, js_detail::token left, int bracket)
+    lexed open(js_detail::open_kind kind, js_detail::token left, int bracket)
     {
         if (!open_.push(kind)) {
             out_of_memory_ = true;
         }
         after_ = {left, false, going::none};
-        return bracket;
+        return lexed::of_byte(static_cast<unsigned char>(bracket));
     }
 
     void close(int bracket)
@@ -519,19 +525,20 @@ struct js_lexer {
     }
 
     // A template's text, its opening backquote or the '}' of a substitution
-    // taken: 0 at its closing backquote, '{' at a substitution's "${", or EOF.
-    template <typename Cursor> int template_text(Cursor &reader)
+    // taken: none at its closing backquote, the '{' of a substitution's
+    // "${", or the end.
+    template <typename Cursor> std::optional<lexed> template_text(Cursor &reader)
     {
         for (;;) {
             const int c = reader.next_marked(BRACKETS | SPECIALS);
             if (c == EOF) {
                 ends_open(template_at_, "`");
-                return EOF;
+                return lexed::end();
             }
             if (c == '`') {
                 in_template_ = false;
                 after_ = {js_detail::token::value, false, going::none};
-                return 0;
+                return std::nullopt;
             }
             if (c == '\\') {
                 const int escaped = reader.next_value();
@@ -777,5 +784,7 @@ struct js_lexer {
     bool started_ = false;
     bool out_of_memory_ = false;
 };
+
+static_assert(is_lexer<js_lexer>);
 
 #endif

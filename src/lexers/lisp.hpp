@@ -25,6 +25,7 @@
 #define PARENCHECK_LEXERS_LISP_HPP
 
 #include "blocks.hpp"
+#include "lexer.hpp"
 #include "places.hpp"
 
 #include <array>
@@ -74,14 +75,17 @@ struct lisp_lexer {
     // '#' and '?' matter to some dialects only; the set is the same for all,
     // and a dialect without them passes over them where the search stops.
     using specials = byte_set<';', '"', '\\', '#', '?'>;
-    static constexpr bool knows_language = true;
-    // No guess from the indentation (hint.hpp): Lisp closes its brackets in
-    // piles at the ends of lines, never on lines of their own, and its
-    // short, deeply indented lines made following each one cost the scan
-    // more than all the rest of its work.
-    static constexpr bool guesses_fix = false;
-    // The byte before a '?' or a comment's '#', and that one itself.
-    static constexpr std::size_t recent_bytes = 2;
+    // It reads back the byte before a '?' or a comment's '#', and that one
+    // itself. No guess from the indentation (hint.hpp): Lisp closes its
+    // brackets in piles at the ends of lines, never on lines of their own,
+    // and its short, deeply indented lines made following each one cost
+    // the scan more than all the rest of its work.
+    static constexpr lexer_traits traits{.knows_language = true,
+                                         .recent_bytes = 2,
+                                         .looks_back = false,
+                                         .has_directives = false,
+                                         .colon_opens_block = false,
+                                         .guesses_fix = false};
 
     explicit lisp_lexer(lisp_dialect dialect = lisp_dialect::common_lisp)
         : block_comments_(dialect == lisp_dialect::common_lisp || dialect == lisp_dialect::scheme ||
@@ -97,14 +101,14 @@ struct lisp_lexer {
         return lisp_lexer(lisp_dialect_of(path).value_or(lisp_dialect::common_lisp));
     }
 
-    // The next bracket of the code, or EOF.
-    template <typename Cursor> int next_bracket(Cursor &reader)
+    // The next bracket of the code, or the end.
+    template <typename Cursor> lexed next_bracket(Cursor &reader)
     {
         for (;;) {
             const int c = reader.next_marked(BRACKETS | SPECIALS);
             switch (c) {
             case ';':
-                skip_line_comment(reader);
+                skip_to_newline(reader);
                 break;
             case '"':
                 skip_string(reader, reader.places().here());
@@ -127,9 +131,15 @@ struct lisp_lexer {
                 }
                 break;
             default:
-                return c;
+                return lexed::of_value(c);
             }
         }
+    }
+
+    // It keeps nothing that needs memory.
+    [[nodiscard]] static bool out_of_memory()
+    {
+        return false;
     }
 
     // The string or comment the text ended in, if any.
@@ -144,14 +154,6 @@ struct lisp_lexer {
     {
         left_open_.at = at;
         left_open_.spelling.add(opening);
-    }
-
-    template <typename Cursor> static void skip_line_comment(Cursor &reader)
-    {
-        int c = 0;
-        do {
-            c = reader.next_marked(NEWLINES);
-        } while (c != '\n' && c != EOF);
     }
 
     // The rest of a string whose opening quote, at this place, has been
@@ -205,7 +207,7 @@ struct lisp_lexer {
     // first of the text.
     template <typename Cursor> static int byte_before_last(Cursor &reader)
     {
-        std::array<char, recent_bytes> last{};
+        std::array<char, traits.recent_bytes> last{};
         if (reader.recent(last.data(), last.size()) < last.size()) {
             return EOF;
         }
@@ -250,5 +252,7 @@ struct lisp_lexer {
     bool character_literals_;
     open_token left_open_{};
 };
+
+static_assert(is_lexer<lisp_lexer>);
 
 #endif

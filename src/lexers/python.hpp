@@ -12,6 +12,7 @@
 #define PARENCHECK_LEXERS_PYTHON_HPP
 
 #include "blocks.hpp"
+#include "lexer.hpp"
 #include "places.hpp"
 
 #include <cstdio>
@@ -19,9 +20,13 @@
 
 struct python_lexer {
     using specials = byte_set<'#', '\'', '"', '\\'>;
-    static constexpr bool knows_language = true;
-    // A line that ends with ':' opens a block of deeper lines (hint.hpp).
-    static constexpr bool colon_opens_block = true;
+    // A line that ends with ':' opens a block of deeper lines.
+    static constexpr lexer_traits traits{.knows_language = true,
+                                         .recent_bytes = 0,
+                                         .looks_back = false,
+                                         .has_directives = false,
+                                         .colon_opens_block = true,
+                                         .guesses_fix = true};
 
     // Every file of the language is read alike, whatever its name.
     static python_lexer for_file(std::string_view /*path*/)
@@ -29,14 +34,14 @@ struct python_lexer {
         return python_lexer{};
     }
 
-    // The next bracket of the code, or EOF.
-    template <typename Cursor> int next_bracket(Cursor &reader)
+    // The next bracket of the code, or the end.
+    template <typename Cursor> lexed next_bracket(Cursor &reader)
     {
         for (;;) {
             const int c = reader.next_marked(BRACKETS | SPECIALS);
             switch (c) {
             case '#':
-                skip_comment(reader);
+                skip_to_newline(reader);
                 break;
             case '\'':
             case '"':
@@ -47,9 +52,15 @@ struct python_lexer {
                 // opens anything.
                 break;
             default:
-                return c;
+                return lexed::of_value(c);
             }
         }
+    }
+
+    // It keeps nothing that needs memory.
+    [[nodiscard]] static bool out_of_memory()
+    {
+        return false;
     }
 
     // The string the text ended in, if any.
@@ -59,14 +70,6 @@ struct python_lexer {
     }
 
   private:
-    template <typename Cursor> static void skip_comment(Cursor &reader)
-    {
-        int c = 0;
-        do {
-            c = reader.next_marked(NEWLINES);
-        } while (c != '\n' && c != EOF);
-    }
-
     // The rest of a string whose opening quote has been taken.
     template <typename Cursor> void skip_string(Cursor &reader, int quote)
     {
@@ -118,5 +121,7 @@ struct python_lexer {
 
     open_token left_open_{};
 };
+
+static_assert(is_lexer<python_lexer>);
 
 #endif

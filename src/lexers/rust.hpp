@@ -35,6 +35,7 @@
 
 #include "blocks.hpp"
 #include "brackets.hpp"
+#include "lexer.hpp"
 #include "places.hpp"
 
 #include <array>
@@ -73,10 +74,14 @@ constexpr int character_length(int lead)
 class rust_lexer {
   public:
     using specials = byte_set<'/', '"', '\'', '#', '\\'>;
-    static constexpr bool knows_language = true;
-    // The queue's bytes, taken already, and the four looked back at before
-    // them: a stop, an r, a b or c, and the byte before that.
-    static constexpr std::size_t recent_bytes = 8;
+    // It reads back the queue's bytes, taken already, and the four looked
+    // back at before them: a stop, an r, a b or c, and the byte before that.
+    static constexpr lexer_traits traits{.knows_language = true,
+                                         .recent_bytes = 8,
+                                         .looks_back = false,
+                                         .has_directives = false,
+                                         .colon_opens_block = false,
+                                         .guesses_fix = true};
 
     // Every file of the language is read alike, whatever its name.
     static rust_lexer for_file(std::string_view /*path*/)
@@ -84,8 +89,8 @@ class rust_lexer {
         return rust_lexer{};
     }
 
-    // The next bracket of the code, or EOF.
-    template <typename Cursor> int next_bracket(Cursor &reader)
+    // The next bracket of the code, or the end.
+    template <typename Cursor> lexed next_bracket(Cursor &reader)
     {
         for (;;) {
             const int c = next_marked(reader, BRACKETS | SPECIALS);
@@ -112,7 +117,7 @@ class rust_lexer {
                 // Outside a literal, a backslash escapes nothing.
                 break;
             default:
-                return c;
+                return lexed::of_value(c);
             }
         }
     }
@@ -121,6 +126,12 @@ class rust_lexer {
     [[nodiscard]] const open_token &left_open() const
     {
         return left_open_;
+    }
+
+    // It keeps nothing that needs memory.
+    [[nodiscard]] static bool out_of_memory()
+    {
+        return false;
     }
 
   private:
@@ -176,7 +187,7 @@ class rust_lexer {
             return -1;
         }
         const std::size_t queued = queued_end_ - queued_at_;
-        std::array<char, recent_bytes> taken{};
+        std::array<char, traits.recent_bytes> taken{};
         // The oldest byte copied is the one asked for.
         reader.recent(taken.data(), back + queued);
         return static_cast<unsigned char>(taken[0]);
@@ -424,5 +435,7 @@ class rust_lexer {
     std::uint64_t code_from_ = 0;
     open_token left_open_{};
 };
+
+static_assert(is_lexer<rust_lexer>);
 
 #endif

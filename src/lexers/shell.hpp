@@ -55,6 +55,7 @@
 
 #include "blocks.hpp"
 #include "growing_array.hpp"
+#include "lexer.hpp"
 #include "places.hpp"
 
 #include <array>
@@ -297,10 +298,14 @@ constexpr bool begins_command_after(std::string_view word)
 
 struct shell_lexer {
     using specials = byte_set<'#', '\'', '"', '\\', '`', ';', '&', '|', '<'>;
-    static constexpr bool knows_language = true;
-    // The words between two stops are read back from these: a longer run
-    // of them is read in pieces.
-    static constexpr std::size_t recent_bytes = 128;
+    // The words between two stops are read back from the recent bytes: a
+    // longer run of them is read in pieces.
+    static constexpr lexer_traits traits{.knows_language = true,
+                                         .recent_bytes = 128,
+                                         .looks_back = false,
+                                         .has_directives = false,
+                                         .colon_opens_block = false,
+                                         .guesses_fix = true};
 
     // Every file of the language is read alike, whatever its name.
     static shell_lexer for_file(std::string_view /*path*/)
@@ -308,8 +313,8 @@ struct shell_lexer {
         return shell_lexer{};
     }
 
-    // The next bracket of the code, or EOF.
-    template <typename Cursor> int next_bracket(Cursor &reader)
+    // The next bracket of the code, or the end.
+    template <typename Cursor> lexed next_bracket(Cursor &reader)
     {
         for (;;) {
             const int c = mode_.double_quoted ? quoted_step(reader) : code_step(reader);
@@ -317,7 +322,7 @@ struct shell_lexer {
                 ended();
             }
             if (c != GO_ON) {
-                return c;
+                return lexed::of_value(c);
             }
         }
     }
@@ -345,7 +350,7 @@ struct shell_lexer {
     // The bytes passed over before the stop c, every one: the search
     // stopped before they and c were out of the cursor's reach.
     struct run_bytes {
-        std::array<char, recent_bytes> bytes;
+        std::array<char, traits.recent_bytes> bytes;
         std::size_t length;
     };
 
@@ -1121,5 +1126,7 @@ struct shell_lexer {
     bool out_of_memory_ = false;
     open_token left_open_{};
 };
+
+static_assert(is_lexer<shell_lexer>);
 
 #endif

@@ -22,6 +22,7 @@
 #define PARENCHECK_LEXERS_TEX_HPP
 
 #include "blocks.hpp"
+#include "lexer.hpp"
 #include "places.hpp"
 
 #include <algorithm>
@@ -76,7 +77,12 @@ struct tex_lexer {
     // passes over the parentheses and square brackets that fill TeX's text,
     // which are none of the lexer's, instead of stopping at each.
     using specials = byte_set<'{', '}', '\\', '%'>;
-    static constexpr bool knows_language = true;
+    static constexpr lexer_traits traits{.knows_language = true,
+                                         .recent_bytes = 0,
+                                         .looks_back = false,
+                                         .has_directives = false,
+                                         .colon_opens_block = false,
+                                         .guesses_fix = true};
 
     // Every file of the language is read alike, whatever its name.
     static tex_lexer for_file(std::string_view /*path*/)
@@ -84,18 +90,18 @@ struct tex_lexer {
         return tex_lexer{};
     }
 
-    // The next brace of the code, or EOF.
-    template <typename Cursor> int next_bracket(Cursor &reader)
+    // The next brace of the code, or the end.
+    template <typename Cursor> lexed next_bracket(Cursor &reader)
     {
         if (closing_owed_) {
             // The '}' of "\end{NAME}", taken with the rest of it.
             closing_owed_ = false;
-            return '}';
+            return lexed::of_byte('}');
         }
         if (after_begin_) {
             after_begin_ = false;
             if (opens_body(reader)) {
-                return '}';
+                return lexed::of_byte('}');
             }
         }
         if (body_ != tex_detail::NO_BODY) {
@@ -104,30 +110,36 @@ struct tex_lexer {
                 left_open_.spelling.add("\\begin{");
                 left_open_.spelling.add(tex_detail::verbatim_names[body_]);
                 left_open_.spelling.add('}');
-                return EOF;
+                return lexed::end();
             }
             // Its '{' is known for one only once its '}' has been taken: both
             // are told now, the '{' at the place of the '}', which no report
             // names, as they balance on one line.
             body_ = tex_detail::NO_BODY;
             closing_owed_ = true;
-            return '{';
+            return lexed::of_byte('{');
         }
         for (;;) {
             const int c = reader.next_marked(SPECIALS);
             switch (c) {
             case '%':
-                skip_comment(reader);
+                skip_to_newline(reader);
                 break;
             case '\\':
                 if (control_sequence(reader)) {
-                    return '{';
+                    return lexed::of_byte('{');
                 }
                 break;
             default:
-                return c;
+                return lexed::of_value(c);
             }
         }
+    }
+
+    // It keeps nothing that needs memory.
+    [[nodiscard]] static bool out_of_memory()
+    {
+        return false;
     }
 
     // The verbatim environment or the \verb the text ended in, if any.
@@ -137,14 +149,6 @@ struct tex_lexer {
     }
 
   private:
-    template <typename Cursor> static void skip_comment(Cursor &reader)
-    {
-        int c = 0;
-        do {
-            c = reader.next_marked(NEWLINES);
-        } while (c != '\n' && c != EOF);
-    }
-
     // After a backslash in code: the rest of its control sequence, and of a
     // \verb's text. True at the '{' of "\begin{", taken.
     template <typename Cursor> bool control_sequence(Cursor &reader)
@@ -299,5 +303,7 @@ struct tex_lexer {
     place begin_at_{};
     open_token left_open_{};
 };
+
+static_assert(is_lexer<tex_lexer>);
 
 #endif

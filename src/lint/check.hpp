@@ -19,24 +19,16 @@ inline constexpr program lint_rules{
 
 // The byte rule of text makes no guess of where a fix belongs: following
 // the lines would cost it more than its whole scan, and a text of no
-// language is the file whose indentation says least. A lexer may say the
-// same of its language (guesses_fix = false).
+// language is the file whose indentation says least. A lexer says so of its
+// language with guesses_fix (lexer.hpp), the byte rule's among them.
 inline constexpr program lint_rules_without_guess{
     .name = "parencheck-lint", .reports_place = true, .takes_value_past_fault = false, .guesses_fix = false};
-
-template <typename Lexer> constexpr bool guesses_fix_for()
-{
-    if constexpr (requires { Lexer::guesses_fix; }) {
-        return Lexer::guesses_fix;
-    }
-    return Lexer::knows_language;
-}
 
 // Checks one stream by the rules given, its plain bytes searched with the
 // vectors V: the scan that each unit of scan.cpp.in compiles. open serves
 // file after file: it is left empty, with its room kept, so that memory
 // stays bounded by the deepest file's nesting.
-template <const program &Rules, typename V, typename Lexer>
+template <const program &Rules, typename V, is_lexer Lexer>
 scan_result lint_scan_with(std::FILE *in, kind_array &open, Lexer lexer)
 {
     const scan_result result = scan_with_vectors<Rules, V>(in, open, lexer);
@@ -46,7 +38,7 @@ scan_result lint_scan_with(std::FILE *in, kind_array &open, Lexer lexer)
 
 // The same, with the vectors of isa, chosen at run time: for the tests and
 // the fuzzer, compiled where they are.
-template <const program &Rules, typename Lexer>
+template <const program &Rules, lexer_argument Lexer>
 scan_result lint_scan_by(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer)
 {
     const scan_result result = scan_with<Rules>(in, open, isa, std::forward<Lexer>(lexer));
@@ -55,13 +47,13 @@ scan_result lint_scan_by(std::FILE *in, kind_array &open, vector_isa isa, Lexer 
 }
 
 // The rules of a language's scan with the guess, where its lexer makes one.
-template <typename Lexer>
-inline constexpr const program &guessing_rules = guesses_fix_for<Lexer>() ? lint_rules : lint_rules_without_guess;
+template <is_lexer Lexer>
+inline constexpr const program &guessing_rules = Lexer::traits.guesses_fix ? lint_rules : lint_rules_without_guess;
 
 // Checks one stream, with the guess where the language makes one, and
 // without it (--no-hint), when it then costs neither its time nor its
 // records.
-template <typename Lexer = text_lexer>
+template <lexer_argument Lexer = text_lexer>
 scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer, bool guess = true)
 {
     if (guess) {
@@ -70,7 +62,7 @@ scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&l
     return lint_scan_by<lint_rules_without_guess>(in, open, isa, std::forward<Lexer>(lexer));
 }
 
-template <typename Lexer = text_lexer>
+template <is_lexer Lexer = text_lexer>
 scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa = best_vector_isa(), bool guess = true)
 {
     return lint_scan(in, open, isa, Lexer{}, guess);
