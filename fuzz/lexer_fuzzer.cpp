@@ -23,6 +23,7 @@
 #include "reference/tex.hpp"
 #include "scan_support.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -142,6 +143,35 @@ constexpr language_under_test languages_under_test[] = {
     lisp_family<ref_lisp_dialect::clojure>("clojure", "f.clj"),
 };
 
+// A language added to the linter's table without a line above, or a line
+// whose file name the table reads as another language, would leave that
+// language unfuzzed while every run looked green: the first input stops
+// the run instead, in the corpus replay that every build runs too.
+bool rows_cover_the_table()
+{
+    bool covered = true;
+    for (const language_under_test &row : languages_under_test) {
+        const language &read_as = language_of_file(row.path, nullptr, "");
+        if (std::string_view(read_as.name) != row.language) {
+            std::fprintf(stderr, "%s: the linter reads %s as %s, not %s\n", row.name, row.path, read_as.name,
+                         row.language);
+            covered = false;
+        }
+    }
+    // The byte rule is the other fuzz target's: it has no reference here.
+    for (const language &l : languages) {
+        const bool has_row =
+            std::string_view(l.name) == "text" ||
+            std::any_of(std::begin(languages_under_test), std::end(languages_under_test),
+                        [&l](const language_under_test &row) { return row.language == std::string_view(l.name); });
+        if (!has_row) {
+            std::fprintf(stderr, "the linter's language %s has no line in the lexer fuzzer\n", l.name);
+            covered = false;
+        }
+    }
+    return covered;
+}
+
 // The linter's fault in the reference's terms, so that both are told in the
 // same words.
 ref_fault as_reference(const fault_report &fault)
@@ -194,6 +224,10 @@ std::string linter_report(const language_under_test &language, std::string_view 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    static const bool covered = rows_cover_the_table();
+    if (!covered) {
+        std::abort();
+    }
     if (size == 0) {
         return 0;
     }
