@@ -60,7 +60,7 @@ bool beyond_js_look_back(std::string_view text)
     for (const char c : text) {
         if (bracket_kind(static_cast<unsigned char>(c)) != KIND_OTHER || js_lexer::specials::holds(c)) {
             run = 0;
-        } else if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && ++run >= LOOK_BACK) {
+        } else if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && ++run >= js_detail::LOOK_BACK) {
             return true;
         }
     }

@@ -17,6 +17,7 @@
 #include "program.hpp"
 #include "scan_result.hpp"
 #include "stack.hpp"
+#include "stream_buffer.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -165,18 +166,23 @@ conditional_nestings *prepare([[maybe_unused]] Places &places, [[maybe_unused]] 
     return nestings;
 }
 
-// The scan, its plain bytes searched with the vectors V.
-template <const program &P, is_lexer Lexer, typename V, typename Kinds>
-scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
+// The scan, its plain bytes searched with the vectors V, the bytes read
+// from in by Source (byte_source.hpp).
+template <const program &P, is_lexer Lexer, typename V, byte_source Source, typename Input, typename Kinds>
+scan_result scan_on(Input in, Kinds &open, Lexer &lexer)
 {
     int fault = 0;
     using places_type =
         std::conditional_t<P.guesses_fix, hinted_places, std::conditional_t<P.reports_place, byte_places, no_places>>;
-    cursor<places_type, V, typename Lexer::specials, Lexer::traits.recent_bytes, Lexer::traits.looks_back> reader(in);
+    cursor<Source, places_type, V, typename Lexer::specials, Lexer::traits.recent_bytes, Lexer::traits.looks_back>
+        reader(in);
     auto &places = reader.places();
     [[maybe_unused]] conditional_nestings *const nestings = prepare<P, Lexer>(places, open);
-    const auto result = [&places](scan_status status, int error_number) {
-        const scan_result done{status, error_number, nullptr, places.report()};
+    const auto result = [&places, &reader](scan_status status, int error_number) {
+        // The programs' stream is where the bytes taken end; only the
+        // linter's own buffer needs to say it.
+        const std::uint64_t taken = P.takes_value_past_fault ? 0 : reader.offset();
+        const scan_result done{status, error_number, nullptr, places.report(), taken};
         places.release();
         return done;
     };
@@ -211,10 +217,10 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
     if (lexer.out_of_memory()) {
         return result(scan_status::out_of_memory, ENOMEM);
     }
-    // The stream reports a failed read as its end. Unless a fault has already
+    // The source reports a failed read as its end. Unless a fault has already
     // settled the verdict, the unread rest could change it, so there is none.
-    if (fault == 0 && std::ferror(in) != 0) {
-        return result(scan_status::read_error, errno);
+    if (fault == 0 && reader.failed()) {
+        return result(scan_status::read_error, reader.error_number());
     }
     // Tested after the read error, so that an input that failed at its first
     // read is trouble rather than an empty text; the loop never ran for it,
@@ -231,10 +237,10 @@ scan_result scan_on(std::FILE *in, Kinds &open, Lexer &lexer)
 #if PARENCHECK_HAS_AVX2_CODE
 // The whole scan compiled for AVX2, so that the search of each block is
 // inlined into the loop as it is in the others, and not a call per block.
-template <const program &P, is_lexer Lexer, typename Kinds>
-[[PARENCHECK_AVX2_SCAN]] scan_result scan_on_avx2(std::FILE *in, Kinds &open, Lexer &lexer)
+template <const program &P, is_lexer Lexer, byte_source Source, typename Input, typename Kinds>
+[[PARENCHECK_AVX2_SCAN]] scan_result scan_on_avx2(Input in, Kinds &open, Lexer &lexer)
 {
-    return scan_on<P, Lexer, vec_avx2>(in, open, lexer);
+    return scan_on<P, Lexer, vec_avx2, Source>(in, open, lexer);
 }
 #endif
 
@@ -242,14 +248,17 @@ template <const program &P, is_lexer Lexer, typename Kinds>
 
 // Reads from in until its end or, where the rules say so, one value past the
 // first fault, and no further: the value after the fault is taken but not
-// examined. The kinds of the brackets still open are left in open, which
+// examined. Source is how in is read: the stream in its own buffer, as the
+// programs read, or a buffer of the scan's own (file_buffer.hpp), as the
+// linter reads, with the lexers that look back. The kinds of the brackets still open are left in open, which
 // the caller owns: cell_stack or kind_array (open_kinds.hpp). Lexer says
 // which bytes are brackets (lexers/): every bracket byte, for the programs.
 // isa is how the plain bytes are searched: the processor's best, or any
 // other it runs, as the tests try each. lexer reads the file, from its
 // start: a dialect's, for a lexer of several.
-template <const program &P, lexer_argument Lexer = text_lexer, typename Kinds>
-scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa, Lexer &&lexer)
+template <const program &P, byte_source Source = stream_source, lexer_argument Lexer = text_lexer, typename Input,
+          typename Kinds>
+scan_result scan_with(Input in, Kinds &open, vector_isa isa, Lexer &&lexer)
 {
     // A lexer passed by reference is read in place, where the caller sees
     // what it kept.
@@ -257,25 +266,25 @@ scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa, Lexer &&lexer)
     return with_vectors(isa, [&]<typename V>() {
 #if PARENCHECK_HAS_AVX2_CODE
         if constexpr (std::is_same_v<V, vec_avx2>) {
-            return checker_detail::scan_on_avx2<P, read_with>(in, open, lexer);
+            return checker_detail::scan_on_avx2<P, read_with, Source>(in, open, lexer);
         }
 #endif
-        return checker_detail::scan_on<P, read_with, V>(in, open, lexer);
+        return checker_detail::scan_on<P, read_with, V, Source>(in, open, lexer);
     });
 }
 
 // The scan with the vectors V, for code that is all compiled for the
 // processor V needs (lint/scan.cpp.in), where nothing needs flattening.
-template <const program &P, typename V, is_lexer Lexer, typename Kinds>
-scan_result scan_with_vectors(std::FILE *in, Kinds &open, Lexer &lexer)
+template <const program &P, typename V, byte_source Source, is_lexer Lexer, typename Input, typename Kinds>
+scan_result scan_with_vectors(Input in, Kinds &open, Lexer &lexer)
 {
-    return checker_detail::scan_on<P, Lexer, V>(in, open, lexer);
+    return checker_detail::scan_on<P, Lexer, V, Source>(in, open, lexer);
 }
 
 template <const program &P, is_lexer Lexer = text_lexer, typename Kinds>
 scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa = best_vector_isa())
 {
-    return scan_with<P>(in, open, isa, Lexer{});
+    return scan_with<P, stream_source>(in, open, isa, Lexer{});
 }
 
 // The scan of a program: its open brackets on the stack of stack.hpp, whose

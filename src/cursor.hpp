@@ -1,24 +1,19 @@
-// Reading the input: a cursor that owns the stream while a scan reads it,
-// and whose two moves are the only way to read it.
+// Reading the input: a cursor that owns a source of bytes (byte_source.hpp)
+// while a scan reads it, and whose moves are the only way to read it.
 //
-// Every value the scan examines comes from getc_unlocked: the first one, a
-// bracket, the value past a fault, and every refill of the stream's buffer.
-// Between brackets, next_bracket passes over the bytes that are not, a block
-// at a time inside the stream's buffer (stream_buffer.hpp, blocks.hpp), and
-// keeps the brackets of the current block as bits, so that each is found
-// without a second look. Where the stream's buffer cannot be seen, it reads
-// them with a call each. Either way the stream ends up exactly where as many
-// calls of getc_unlocked would leave it.
+// Between the values a lexer examines, next_marked passes over the bytes
+// that are not marked, a block at a time inside the bytes the source holds
+// (blocks.hpp), and keeps the marks of the current block as bits, so that
+// each is found without a second look. Where the source holds nothing it
+// can show, every byte comes from a call. Either way the source ends up
+// exactly where as many single takes would leave it.
 //
-// A lexer that tells a token by the one before it (JavaScript's '/', which
-// divides after a value and begins a regular expression elsewhere) asks,
-// where next_marked stops, which bytes it passed over: the look-back. Those
-// bytes are still in the stream's buffer, unless it was refilled on the
-// way; so before a refill the cursor keeps the tail of the bytes passed in
-// a small array, with each run of blanks kept as one, so that no run of
-// blanks pushes the last word out of reach. Where every byte comes from a
-// call, every byte passed goes to that array. Only a cursor made for such
-// a lexer keeps anything: for the others, the look-back is compiled out.
+// A lexer that tells a token by the bytes before it looks back (recent(),
+// passed()): those bytes are still behind the next one in the source's
+// buffer, which keeps, across a refill, as many as the lexer declared it
+// reads back (lexer.hpp), up to the source's bound. Only a cursor made for
+// such a lexer keeps anything, and only the linter's source (file_buffer.hpp)
+// can keep anything.
 //
 // A lexer that must read every byte passed over (the shell's words) asks
 // next_marked_in_reach instead: the search also stops before the bytes it
@@ -29,48 +24,16 @@
 
 #include "blocks.hpp"
 #include "brackets.hpp"
+#include "byte_source.hpp"
 #include "hint.hpp"
-#include "stream_buffer.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <poll.h>
 
 namespace cursor_detail {
-
-// Whoever started us may have left the input non-blocking: a read then fails
-// with EAGAIN when no byte is there yet. That is not trouble, only a wait,
-// so wait for the input to be readable and read again. Out of line: it is
-// reached at the end of the input, not for every byte.
-[[gnu::noinline, gnu::cold]] inline int read_after_would_block(std::FILE *in)
-{
-    int c = EOF;
-    while (c == EOF && std::ferror(in) != 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd ready{fileno(in), POLLIN, 0};
-        // A stream with no descriptor has nothing to wait for.
-        if (ready.fd < 0) {
-            break;
-        }
-        if (poll(&ready, 1, -1) < 0 && errno != EINTR) {
-            break;
-        }
-        clearerr_unlocked(in);
-        c = getc_unlocked(in);
-    }
-    return c;
-}
-
-// The blanks that the look-back keeps as one per run: '\n' for a run that
-// holds a line break, ' ' for the others.
-constexpr bool is_ascii_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 // Whether a record of places wants to be told of each line as it begins
 // (hint.hpp): only the linter's does.
@@ -86,45 +49,44 @@ template <typename Places> constexpr bool tracks_lines()
 
 // The bytes next_marked passed over before the byte it returned, in text
 // order, and whether bytes before begin were passed too but are out of
-// reach. Runs of blanks may be kept as one blank each.
+// reach: more than the source keeps.
 struct passed_bytes {
     const char *begin;
     const char *end;
     bool cut;
 };
 
-// How far back a lexer may look: this many bytes that are not blanks, the
-// blanks between them in any number. The cursor keeps at least that many.
-inline constexpr std::ptrdiff_t LOOK_BACK = 64;
-
-// Places is the record that counts lines and columns, or the one that does
-// not (places.hpp); the cursor tells it of every byte it takes, by call or
-// in bulk, and of the newlines among them as masks. A record that tracks
-// lines (the linter's) is also told how each line begins and how the one
-// before it ended: the search then stops at every newline, and the bytes
-// after one are measured as they are taken or passed, so that a line is
-// told the same whatever the stream's buffer holds. V is the vectors the
-// search is made with (vectors.hpp), Specials the bytes besides brackets
-// and newlines that the language's lexer moves to (blocks.hpp). Two ways to
-// look back, each costing nothing to a cursor made without it: Recent is
-// how many of the last bytes taken a lexer may read again (recent()), the
-// ones passed in bulk included; LooksBack says whether it asks for the bytes
-// each search passed over, runs of blanks folded (passed()).
-template <typename Places, typename V, typename Specials = byte_set<>, std::size_t Recent = 0, bool LooksBack = false>
+// Source is where the bytes come from (byte_source.hpp). Places is the
+// record that counts lines and columns, or the one that does not
+// (places.hpp); the cursor tells it of every byte it takes, by call or in
+// bulk, and of the newlines among them as masks. A record that tracks lines
+// (the linter's) is also told how each line begins and how the one before
+// it ended: the search then stops at every newline, and the bytes after one
+// are measured as they are taken or passed, so that a line is told the same
+// whatever the source holds. V is the vectors the search is made with
+// (vectors.hpp), Specials the bytes besides brackets and newlines that the
+// language's lexer moves to (blocks.hpp). Recent is how many of the last
+// bytes taken a lexer may read again (recent()), the ones passed in bulk
+// included; LooksBack says whether it asks for the bytes each search passed
+// over (passed()). Both are the bytes the source keeps behind the next one.
+template <byte_source Source, typename Places, typename V, typename Specials = byte_set<>, std::size_t Recent = 0,
+          bool LooksBack = false>
 class cursor {
+    static_assert(Recent <= Source::KEEPS && (!LooksBack || Source::KEEPS > 0),
+                  "a lexer that looks back is read from a source that keeps bytes behind");
+
   public:
-    explicit cursor(std::FILE *in) : in_(in)
+    template <typename Input> explicit cursor(Input in) : source_(in)
     {
     }
 
-    // The next value of the stream: a byte 0..255, or EOF at the end of the
-    // input or on a read error (which the stream's error indicator tells
-    // apart).
+    // The next value of the source: a byte 0..255, or EOF at its end or on
+    // a read error (which failed() tells apart).
     [[gnu::always_inline]] int next_value()
     {
         if (block_ != nullptr) {
             // The byte about to be taken is no longer ahead.
-            const std::ptrdiff_t at = buffered(in_).begin - block_;
+            const std::ptrdiff_t at = source_.ahead().begin - block_;
             if (at < block_length_) {
                 forget_up_to(static_cast<unsigned>(at));
             } else {
@@ -150,23 +112,23 @@ class cursor {
     }
 
     // The bytes the last next_marked passed over before the byte it
-    // returned, to be asked right after it, before any other move: at
-    // least the last LOOK_BACK of them that are not blanks, with the blanks
-    // between. Only for a cursor made LooksBack.
-    passed_bytes passed()
+    // returned, to be asked right after it, before any other move: all of
+    // them, or the last Source::KEEPS of them, cut. Only for a cursor made
+    // LooksBack.
+    passed_bytes passed() const
     {
         static_assert(LooksBack);
-        const char *const here = buffered(in_).begin;
-        if (from_ != nullptr && here != nullptr) {
-            const char *const end = here - 1;
-            if (kept_length_ == 0 && !kept_cut_) {
-                // Nothing was refilled on the way: all of it is in the buffer.
-                return {from_, end, false};
-            }
-            keep(from_, end);
-            from_ = end;
+        const buffered_bytes behind = source_.behind();
+        const std::uint64_t taken = source_.taken();
+        if (behind.begin == behind.end || taken <= search_from_) {
+            return {behind.end, behind.end, false};
         }
-        return {kept_.data(), kept_.data() + kept_length_, kept_cut_};
+        const char *const end = behind.end - 1;
+        const std::uint64_t passed = taken - 1 - search_from_;
+        if (passed <= static_cast<std::uint64_t>(end - behind.begin)) {
+            return {end - passed, end, false};
+        }
+        return {behind.begin, end, true};
     }
 
     // The next bracket, or EOF: the bytes before it are taken and ignored.
@@ -175,27 +137,28 @@ class cursor {
         return next_marked(BRACKETS);
     }
 
-    // The next value, left in the stream: what next_value will take.
+    // The next value, left in the source: what next_value will take.
     [[gnu::always_inline]] int peek()
     {
-        const buffered_bytes bytes = buffered(in_);
+        const buffered_bytes bytes = source_.ahead();
         if (bytes.begin != bytes.end) {
             return static_cast<unsigned char>(*bytes.begin);
         }
         if (block_ != nullptr) {
             leave_block();
         }
-        // The buffer is empty: a refill, and the byte goes back where it
-        // came from, the start of the buffer, which every stream allows.
-        remember_before_refill();
-        int c = getc_unlocked(in_);
-        if (c == EOF) [[unlikely]] {
-            c = cursor_detail::read_after_would_block(in_);
-        }
-        if (c != EOF) {
-            std::ungetc(c, in_);
-        }
-        return c;
+        return source_.peek(keep_behind());
+    }
+
+    // Whether a read failed, and why: the source's end of the input was
+    // then no end.
+    [[nodiscard]] bool failed() const
+    {
+        return source_.failed();
+    }
+    [[nodiscard]] int error_number() const
+    {
+        return source_.error_number();
     }
 
     Places &places()
@@ -203,10 +166,10 @@ class cursor {
         return places_;
     }
 
-    // How many bytes have been taken so far (with Recent only).
+    // How many bytes have been taken so far.
     [[nodiscard]] std::uint64_t offset() const
     {
-        return offset_;
+        return source_.taken();
     }
 
     // Copies the last bytes taken, at most n and at most Recent, the last
@@ -215,17 +178,10 @@ class cursor {
     std::size_t recent(char *out, std::size_t n) const
     {
         static_assert(Recent > 0, "a cursor made without recent bytes");
-        n = std::min({n, Recent, static_cast<std::size_t>(offset_)});
-        const buffered_bytes current = handed_out(in_);
-        const auto in_fill = std::min(n, static_cast<std::size_t>(current.end - current.begin));
-        const std::size_t from_kept = n - in_fill;
-        for (std::size_t i = 0; i < from_kept; ++i) {
-            out[i] = recent_[(recent_count_ - from_kept + i) % Recent];
-        }
-        // Where the buffer cannot be seen there is none: nothing to copy,
-        // and no pointer to copy from.
-        if (in_fill != 0 && current.end != nullptr) {
-            std::memcpy(out + from_kept, current.end - in_fill, in_fill);
+        const buffered_bytes behind = source_.behind();
+        n = std::min({n, Recent, static_cast<std::size_t>(behind.end - behind.begin)});
+        if (n != 0) {
+            std::memcpy(out, behind.end - n, n);
         }
         return n;
     }
@@ -241,7 +197,7 @@ class cursor {
         // With InReach, the offset past which the search takes at most one
         // byte: a block it stands in ends before it, as it was found within
         // it or is the rest of one.
-        [[maybe_unused]] const std::uint64_t reach = offset_ + Recent - 1;
+        [[maybe_unused]] const std::uint64_t reach = InReach ? source_.taken() + Recent - 1 : 0;
         for (;;) {
             if (const std::uint64_t ahead = ahead_.marked(search); ahead != 0) {
                 const int c = take_ahead(static_cast<unsigned>(__builtin_ctzll(ahead)));
@@ -261,46 +217,35 @@ class cursor {
             case searched::passed:
                 break;
             }
-            // A refill, or the next byte where the buffer cannot be seen.
-            if constexpr (LooksBack) {
-                keep(from_, buffered(in_).begin);
-                from_ = nullptr;
-            }
+            // A refill, or the next byte where the source shows none.
             const int c = take();
-            if constexpr (LooksBack && PARENCHECK_PEEKS_INTO_STREAM) {
-                // The byte taken is the first of the new fill.
-                from_ = c == EOF ? nullptr : buffered(in_).begin - 1;
-            }
             if (c == EOF || is_marked(c, marks)) {
                 return c;
-            }
-            if constexpr (LooksBack && !PARENCHECK_PEEKS_INTO_STREAM) {
-                const char byte = static_cast<char>(c);
-                keep(&byte, &byte + 1);
             }
         }
     }
 
     enum class searched {
         found,        // a block that holds a byte of the marks: the search stands in it
-        passed,       // none: the stream is past the bytes searched, their newlines told
-        out_of_reach, // with InReach: none searched, as the stream is at reach
+        passed,       // none: the source is past the bytes searched, their newlines told
+        out_of_reach, // with InReach: none searched, as the source is at reach
     };
 
     // Searches the bytes buffered, with InReach only those before the
     // offset reach, for a block that holds a byte of the marks.
     template <bool InReach> searched search_buffer(unsigned marks, [[maybe_unused]] std::uint64_t reach)
     {
-        const buffered_bytes bytes = buffered(in_);
+        const buffered_bytes bytes = source_.ahead();
         const char *end = bytes.end;
         if constexpr (InReach) {
-            if (offset_ >= reach) {
+            const std::uint64_t taken = source_.taken();
+            if (taken >= reach) {
                 return searched::out_of_reach;
             }
-            const auto left = static_cast<std::ptrdiff_t>(reach - offset_);
+            const auto left = static_cast<std::ptrdiff_t>(reach - taken);
             end = bytes.end - bytes.begin > left ? bytes.begin + left : bytes.end;
         }
-        // A stream that has read nothing yet has no buffer at all.
+        // A source that has read nothing yet may have no bytes to show.
         if (bytes.begin == nullptr || bytes.begin == end) {
             return searched::passed;
         }
@@ -319,10 +264,19 @@ class cursor {
     void start_look_back()
     {
         if constexpr (LooksBack) {
-            from_ = buffered(in_).begin;
-            kept_length_ = 0;
-            kept_cut_ = false;
+            search_from_ = source_.taken();
         }
+    }
+
+    // How many bytes behind the next one the source keeps if it refills:
+    // those a lexer may read back.
+    [[nodiscard]] std::size_t keep_behind() const
+    {
+        if constexpr (LooksBack) {
+            const std::uint64_t passed = source_.taken() - search_from_;
+            return std::max(Recent, passed < Source::KEEPS ? static_cast<std::size_t>(passed) : Source::KEEPS);
+        }
+        return Recent;
     }
 
     // A newline the search stopped at for the lines alone, not asked for.
@@ -339,59 +293,24 @@ class cursor {
 
     [[gnu::always_inline]] int take()
     {
-        remember_before_refill();
-        int c = getc_unlocked(in_);
-        if (c == EOF) [[unlikely]] {
-            c = cursor_detail::read_after_would_block(in_);
-        }
+        const int c = source_.take(keep_behind());
         if (c != EOF) {
             if constexpr (TRACKS_LINES) {
                 note_line_byte(static_cast<unsigned char>(c));
             }
             places_.took(c);
-            if constexpr (Recent > 0) {
-                ++offset_;
-                if constexpr (!PARENCHECK_PEEKS_INTO_STREAM) {
-                    remember(static_cast<char>(c));
-                }
-            }
         }
         return c;
     }
 
-    // A refill replaces the bytes recent() reads from the stream's
-    // buffer: the last of them are kept first. Where the buffer cannot be
-    // seen, take remembers each byte instead.
-    [[gnu::always_inline]] void remember_before_refill()
-    {
-        if constexpr (Recent > 0 && PARENCHECK_PEEKS_INTO_STREAM) {
-            if (const buffered_bytes ahead = buffered(in_); ahead.begin == ahead.end) {
-                const buffered_bytes gone = handed_out(in_);
-                const auto n = std::min(Recent, static_cast<std::size_t>(gone.end - gone.begin));
-                for (const char *p = gone.end - n; p != gone.end; ++p) {
-                    remember(*p);
-                }
-            }
-        }
-    }
-
-    void remember(char c)
-    {
-        recent_[recent_count_ % Recent] = c;
-        ++recent_count_;
-    }
-
-    // The stream moves over bytes whose newlines places has been told of.
+    // The source moves over bytes whose newlines places has been told of.
     void pass(std::ptrdiff_t bytes)
     {
         if constexpr (TRACKS_LINES) {
-            note_line_bytes(buffered(in_).begin, bytes);
+            note_line_bytes(source_.ahead().begin, bytes);
         }
         places_.passed(bytes);
-        if constexpr (Recent > 0) {
-            offset_ += static_cast<std::uint64_t>(bytes);
-        }
-        consume(in_, bytes);
+        source_.consume(bytes);
     }
 
     // A byte taken, before places counts it. Most are neither a newline
@@ -418,7 +337,7 @@ class cursor {
     void note_line_bytes(const char *p, std::ptrdiff_t n)
     {
         if (n <= 0 || p == nullptr) {
-            return; // nothing passed: a stream with no buffer yet passes none
+            return; // nothing passed: a source with nothing to show passes none
         }
         if (!meter_.measuring && !is_line_blank(static_cast<unsigned char>(p[n - 1]))) [[likely]] {
             line_now_ = {static_cast<unsigned char>(p[n - 1]), 0};
@@ -493,11 +412,11 @@ class cursor {
         ahead_.specials &= ~gone;
     }
 
-    // Moves the stream to the byte at this offset of the current block,
+    // Moves the source to the byte at this offset of the current block,
     // telling places of the newlines on the way, and takes it.
     [[gnu::always_inline]] int take_ahead(unsigned at)
     {
-        const char *const here = buffered(in_).begin;
+        const char *const here = source_.ahead().begin;
         places_.newlines_in_block(block_ - here, ahead_.newlines & ((std::uint64_t{1} << at) - 1));
         forget_up_to(at);
         pass(block_ + at - here);
@@ -505,82 +424,27 @@ class cursor {
     }
 
     // The rest of the current block holds nothing the cursor moves to: the
-    // stream goes past it, with its newlines told.
+    // source goes past it, with its newlines told.
     void leave_block()
     {
-        const char *const here = buffered(in_).begin;
+        const char *const here = source_.ahead().begin;
         places_.newlines_in_block(block_ - here, ahead_.newlines);
         pass(block_ + block_length_ - here);
         block_ = nullptr;
         ahead_ = {0, 0, 0};
     }
 
-    // Keeps the tail of [begin, end), bytes passed over, after those kept
-    // before: LOOK_BACK bytes that are not blanks at least, each run of
-    // blanks as one.
-    void keep(const char *begin, const char *end)
-    {
-        using cursor_detail::is_ascii_blank;
-        if (begin == nullptr || end == nullptr || begin == end) {
-            return;
-        }
-        // Where the last LOOK_BACK bytes that are not blanks begin.
-        const char *from = end;
-        for (std::ptrdiff_t solid = 0; from != begin && solid < LOOK_BACK; --from) {
-            solid += is_ascii_blank(from[-1]) ? 0 : 1;
-        }
-        if (from != begin) {
-            kept_length_ = 0;
-            kept_cut_ = true;
-        }
-        for (; from != end; ++from) {
-            const char c = *from;
-            if (is_ascii_blank(c)) {
-                const char blank = c == '\n' || c == '\r' ? '\n' : ' ';
-                if (kept_length_ != 0 && is_ascii_blank(kept_[kept_length_ - 1])) {
-                    kept_[kept_length_ - 1] = blank == '\n' ? blank : kept_[kept_length_ - 1];
-                    continue;
-                }
-                store(blank);
-            } else {
-                store(c);
-            }
-        }
-    }
-
-    // No two blanks are kept side by side, so the half kept when the array
-    // is full holds LOOK_BACK bytes that are not blanks.
-    void store(char c)
-    {
-        if (kept_length_ == kept_.size()) {
-            const std::size_t half = kept_.size() / 2;
-            std::copy(kept_.begin() + static_cast<std::ptrdiff_t>(half), kept_.end(), kept_.begin());
-            kept_length_ = kept_.size() - half;
-            kept_cut_ = true;
-        }
-        kept_[kept_length_++] = c;
-    }
-
-    std::FILE *in_;
+    Source source_;
     Places places_{};
-    // Where the bytes passed by the running next_marked begin in the
-    // stream's buffer (null where it cannot be seen), and those kept from
-    // before its last refill.
-    const char *from_ = nullptr;
-    std::array<char, LooksBack ? 4 * LOOK_BACK : 0> kept_{};
-    std::size_t kept_length_ = 0;
-    bool kept_cut_ = false;
-    // The block of the stream's buffer the search stands in, its length,
-    // and a bit for each of its bytes that the stream has not reached yet
+    // With LooksBack: how many bytes had been taken when the running
+    // next_marked began.
+    std::uint64_t search_from_ = 0;
+    // The block of the source's bytes the search stands in, its length,
+    // and a bit for each of its bytes that the source has not reached yet
     // and is a bracket, a newline or a special byte.
     const char *block_ = nullptr;
     std::ptrdiff_t block_length_ = 0;
     block_masks ahead_{0, 0, 0};
-    // With Recent: the bytes taken, and the last ones that no longer
-    // are in the stream's buffer, a ring.
-    std::uint64_t offset_ = 0;
-    std::array<char, Recent> recent_{};
-    std::size_t recent_count_ = 0;
     // With a record that tracks lines: the start of the current line as
     // far as it is measured, how the line before it ended, and how the
     // current one ends so far.

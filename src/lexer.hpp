@@ -9,6 +9,7 @@
 
 #include "blocks.hpp"
 #include "cursor.hpp"
+#include "file_buffer.hpp"
 #include "places.hpp"
 #include "vectors.hpp"
 
@@ -40,10 +41,11 @@ struct lexer_traits {
     // whatever it is, and its runs of bytes need no lexer.
     declared<bool> knows_language;
     // How many of the last bytes taken the lexer reads back (cursor.hpp's
-    // recent()).
+    // recent()), at most what the linter's source keeps behind
+    // (file_buffer.hpp).
     declared<std::size_t> recent_bytes;
-    // Whether it asks for the bytes each search passed over, blanks folded
-    // (cursor.hpp's passed()).
+    // Whether it asks for the bytes each search passed over (cursor.hpp's
+    // passed()): all of them, or the last 64 KiB (file_buffer.hpp).
     declared<bool> looks_back;
     // Whether it tells of a preprocessor's directives (conditionals.hpp).
     declared<bool> has_directives;
@@ -123,11 +125,11 @@ class lexed {
 
 static_assert(std::is_trivially_copyable_v<lexed> && sizeof(lexed) == 2);
 
-// The cursor a lexer is read with, as the programs make it: what the lexer
+// The cursor a lexer is read with, as the linter makes it: what the lexer
 // is checked against.
 template <typename Lexer>
-using cursor_for =
-    cursor<no_places, vec_swar, typename Lexer::specials, Lexer::traits.recent_bytes, Lexer::traits.looks_back>;
+using cursor_for = cursor<file_buffer, no_places, vec_swar, typename Lexer::specials, Lexer::traits.recent_bytes,
+                          Lexer::traits.looks_back>;
 
 // Every lexer: its traits, all of them; the next value of the text; whether
 // it found no memory for what it keeps, at any time so far (false for good

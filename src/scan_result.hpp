@@ -7,6 +7,8 @@
 #include "places.hpp"
 #include "stack.hpp"
 
+#include <cstdint>
+
 enum class scan_status {
     good,          // well formed
     bad,           // a fault, or brackets left open
@@ -25,6 +27,9 @@ struct scan_result {
     bracket_stack open;
     // The first fault and its place, from the programs that report it.
     fault_report fault;
+    // How many bytes the scan took: for the linter, which reads ahead into
+    // a buffer of its own, what no offset of the file can tell.
+    std::uint64_t taken = 0;
 };
 
 #endif

@@ -108,7 +108,9 @@ inline scanned scan_bytes(const program_under_test &p, std::string_view text, st
         std::abort();
     }
     const scan_result result = p.scan(in, isa);
-    const long taken = std::ftell(in);
+    // The programs' contract is the stream's offset; the linter reads ahead
+    // into a buffer of its own, and says what it took.
+    const long taken = p.rules.takes_value_past_fault ? std::ftell(in) : static_cast<long>(result.taken);
     stack_free(result.open);
     std::fclose(in);
     return {result.status, taken, describe(result.fault).text, result.fault};

@@ -210,7 +210,8 @@ fault_report fault_moved(std::string_view text, Lexer lexer, std::uint64_t lines
     }
     kind_array open;
     conditional_nestings nestings;
-    cursor<hinted_places, vec_swar, typename Lexer::specials, Lexer::traits.recent_bytes, Lexer::traits.looks_back>
+    cursor<file_buffer, hinted_places, vec_swar, typename Lexer::specials, Lexer::traits.recent_bytes,
+           Lexer::traits.looks_back>
         reader(in);
     hinted_places &places = reader.places();
     places.kinds = &open;

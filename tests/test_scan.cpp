@@ -168,13 +168,18 @@ TEST(Scan, NeitherBlocksNorRefillsChangeWhatIsDecidedOrTaken)
     }
 }
 
+// The linter's source, small enough that the texts of these tests fill it
+// and move what it keeps to its front.
+using small_file_buffer = basic_file_buffer<160, 96>;
+
 // Reads the whole of in, which holds text, with the cursor's moves in a
-// random order, checking each value, the stream's offset and the place of
+// random order, checking each value, the source's offset and the place of
 // each byte taken against the text itself.
-template <typename V> void read_in_any_order(std::FILE *in, const std::string &text, std::mt19937 &random)
+template <typename Source, typename V>
+void read_in_any_order(std::FILE *in, const std::string &text, std::mt19937 &random)
 {
     using specials = byte_set<'#', '"'>;
-    cursor<byte_places, V, specials> reader(in);
+    cursor<Source, byte_places, V, specials> reader(in);
     std::size_t next = 0; // the index of the next byte to take
     const auto is_in = [](unsigned marks, char c) {
         const auto byte = static_cast<unsigned char>(c);
@@ -202,7 +207,7 @@ template <typename V> void read_in_any_order(std::FILE *in, const std::string &t
         }
         ASSERT_EQ(got, static_cast<unsigned char>(text[next])) << names[move] << " at " << next;
         ++next;
-        ASSERT_EQ(std::ftell(in), static_cast<long>(next));
+        ASSERT_EQ(reader.offset(), next);
         // Places are asked of brackets, never of a newline, which counts as
         // the start of the next line.
         if (got != '\n') {
@@ -212,11 +217,12 @@ template <typename V> void read_in_any_order(std::FILE *in, const std::string &t
     }
 }
 
-// The cursor's moves, in any order, read the stream as one byte at a time
+// The cursor's moves, in any order, read the source as one byte at a time
 // would: a value taken by one move is never given again by another, a peek
-// takes nothing,
-// the stream is left where the bytes taken end, and the place of the last
-// byte taken is counted right.
+// takes nothing, the source is left where the bytes taken end (the stream
+// of the programs at that offset), and the place of the last byte taken is
+// counted right. Each size of the stream's buffer puts the ends of the
+// stream's fills, and of the linter's reads, elsewhere in the text.
 TEST(Cursor, AnyMixOfMovesReadsAsOneByteAtATime)
 {
     std::mt19937 random(20261212); // NOLINT(cert-msc32-c,cert-msc51-cpp)
@@ -233,7 +239,11 @@ TEST(Cursor, AnyMixOfMovesReadsAsOneByteAtATime)
                 if (buffer_size != 0) {
                     ASSERT_EQ(std::setvbuf(in, buffer.data(), _IOFBF, buffer_size), 0);
                 }
-                with_vectors(isa, [&]<typename V>() { read_in_any_order<V>(in, text, random); });
+                with_vectors(isa, [&]<typename V>() { read_in_any_order<stream_source, V>(in, text, random); });
+                ASSERT_EQ(std::fseek(in, 0, SEEK_SET), 0);
+                with_vectors(isa, [&]<typename V>() { read_in_any_order<file_buffer, V>(in, text, random); });
+                ASSERT_EQ(std::fseek(in, 0, SEEK_SET), 0);
+                with_vectors(isa, [&]<typename V>() { read_in_any_order<small_file_buffer, V>(in, text, random); });
                 std::fclose(in);
             }
         }
@@ -249,7 +259,7 @@ template <typename V> void read_in_reach(std::FILE *in, const std::string &text,
     using specials = byte_set<'#', '"'>;
     constexpr std::size_t reach = 128;
     constexpr unsigned marks = BRACKETS | SPECIALS | NEWLINES;
-    cursor<byte_places, V, specials, reach> reader(in);
+    cursor<small_file_buffer, byte_places, V, specials, reach> reader(in);
     std::size_t next = 0;
     for (int got = 0; got != EOF;) {
         const std::size_t from = next;
@@ -266,13 +276,13 @@ template <typename V> void read_in_reach(std::FILE *in, const std::string &text,
             ++mark;
         }
         if (got == NOTHING_MARKED) {
-            next = static_cast<std::size_t>(std::ftell(in));
+            next = reader.offset();
             ASSERT_GT(next, from) << "a search in reach that took nothing";
             ASSERT_LE(next, mark) << "a search in reach that passed over a mark";
         } else {
             ASSERT_EQ(got, mark < text.size() ? static_cast<unsigned char>(text[mark]) : EOF);
             next = std::min(mark + 1, text.size());
-            ASSERT_EQ(std::ftell(in), static_cast<long>(next));
+            ASSERT_EQ(reader.offset(), next);
         }
         ASSERT_LE(next - from, reach) << "from " << from;
         std::string back(next - from, '\0');
@@ -308,6 +318,67 @@ TEST(Cursor, ASearchInReachLetsALexerReadAgainEveryBytePassed)
                     ASSERT_EQ(std::setvbuf(in, buffer.data(), _IOFBF, buffer_size), 0);
                 }
                 with_vectors(isa, [&]<typename V>() { read_in_reach<V>(in, text, random); });
+                std::fclose(in);
+            }
+        }
+    }
+}
+
+// Reads the whole of in, which holds text, by searches whose passed bytes
+// are asked after each: all of them, or, past what the source keeps, at
+// least the last KEEPS of them, said to be cut; never a byte that was not
+// passed.
+template <typename V> void read_looking_back(std::FILE *in, const std::string &text)
+{
+    using specials = byte_set<'#', '"'>;
+    constexpr unsigned marks = BRACKETS | SPECIALS;
+    cursor<small_file_buffer, byte_places, V, specials, 0, true> reader(in);
+    for (std::size_t from = 0;;) {
+        const int got = reader.next_marked(marks);
+        if (got == EOF) {
+            return;
+        }
+        const std::size_t at = reader.offset() - 1;
+        const passed_bytes passed = reader.passed();
+        const std::string_view bytes(passed.begin, static_cast<std::size_t>(passed.end - passed.begin));
+        const std::string_view all = std::string_view(text).substr(from, at - from);
+        ASSERT_EQ(all.substr(all.size() - std::min(all.size(), bytes.size())), bytes) << "from " << from;
+        if (passed.cut) {
+            ASSERT_GE(bytes.size(), small_file_buffer::KEEPS) << "from " << from;
+            ASSERT_LT(bytes.size(), all.size()) << "from " << from;
+        } else {
+            ASSERT_EQ(bytes.size(), all.size()) << "from " << from;
+        }
+        from = at + 1;
+    }
+}
+
+// Runs of plain bytes from none to several times what the source keeps, so
+// that what a search passed is moved, cut or both.
+TEST(Cursor, ASearchTellsTheBytesItPassedUpToTheBoundItKeeps)
+{
+    std::mt19937 random(20261214); // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    const std::size_t buffer_sizes[] = {0, 1, 63, 64, 65, 200};
+    for (int round = 0; round < 100; ++round) {
+        std::string text;
+        const int runs = std::uniform_int_distribution<int>(0, 12)(random);
+        for (int i = 0; i < runs; ++i) {
+            const std::size_t run = std::uniform_int_distribution<std::size_t>(0, 500)(random);
+            for (std::size_t k = 0; k < run; ++k) {
+                text += "ab \n"[std::uniform_int_distribution<std::size_t>(0, 3)(random)];
+            }
+            text += "()#\""[std::uniform_int_distribution<std::size_t>(0, 3)(random)];
+        }
+        for (const vector_isa isa : available_vector_isas()) {
+            for (const std::size_t buffer_size : buffer_sizes) {
+                SCOPED_TRACE(testing::Message() << name_of(isa) << ", buffer " << buffer_size << ": \"" << text << '"');
+                std::vector<char> buffer(buffer_size);
+                std::FILE *in = fmemopen(text.empty() ? buffer.data() : text.data(), text.size(), "r");
+                ASSERT_NE(in, nullptr);
+                if (buffer_size != 0) {
+                    ASSERT_EQ(std::setvbuf(in, buffer.data(), _IOFBF, buffer_size), 0);
+                }
+                with_vectors(isa, [&]<typename V>() { read_looking_back<V>(in, text); });
                 std::fclose(in);
             }
         }

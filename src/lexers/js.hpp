@@ -12,7 +12,9 @@
 // decision that hangs on more than LOOK_BACK bytes of code with no bracket,
 // quote, slash or backslash among them, as in a number or a chain of names
 // and dots longer than that before "...in", or a chain of "of of of", is made
-// from the last LOOK_BACK of them, as if a token began there.
+// from the last LOOK_BACK of them, as if a token began there; and so is one
+// whose token is more than 64 KiB of blanks back, past what the linter's
+// source keeps (file_buffer.hpp).
 #ifndef PARENCHECK_LEXERS_JS_HPP
 #define PARENCHECK_LEXERS_JS_HPP
 
@@ -32,6 +34,10 @@
 #include <string_view>
 
 namespace js_detail {
+
+// How far back the lexer reads for a token: this many bytes that are not
+// blanks, the blanks between them in any number.
+inline constexpr std::ptrdiff_t LOOK_BACK = 64;
 
 // What the last token leaves: whether a '/' after it begins a regular
 // expression, and whether a '{' after it opens a block.

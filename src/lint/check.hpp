@@ -4,6 +4,7 @@
 #define PARENCHECK_LINT_CHECK_HPP
 
 #include "checker.hpp"
+#include "file_buffer.hpp"
 #include "open_kinds.hpp"
 
 #include <cstdio>
@@ -29,9 +30,9 @@ inline constexpr program lint_rules_without_guess{
 // file after file: it is left empty, with its room kept, so that memory
 // stays bounded by the deepest file's nesting.
 template <const program &Rules, typename V, is_lexer Lexer>
-scan_result lint_scan_with(std::FILE *in, kind_array &open, Lexer lexer)
+scan_result lint_scan_with(file_input in, kind_array &open, Lexer lexer)
 {
-    const scan_result result = scan_with_vectors<Rules, V>(in, open, lexer);
+    const scan_result result = scan_with_vectors<Rules, V, file_buffer>(in, open, lexer);
     open.clear();
     return result;
 }
@@ -39,9 +40,9 @@ scan_result lint_scan_with(std::FILE *in, kind_array &open, Lexer lexer)
 // The same, with the vectors of isa, chosen at run time: for the tests and
 // the fuzzer, compiled where they are.
 template <const program &Rules, lexer_argument Lexer>
-scan_result lint_scan_by(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer)
+scan_result lint_scan_by(file_input in, kind_array &open, vector_isa isa, Lexer &&lexer)
 {
-    const scan_result result = scan_with<Rules>(in, open, isa, std::forward<Lexer>(lexer));
+    const scan_result result = scan_with<Rules, file_buffer>(in, open, isa, std::forward<Lexer>(lexer));
     open.clear();
     return result;
 }
@@ -54,7 +55,7 @@ inline constexpr const program &guessing_rules = Lexer::traits.guesses_fix ? lin
 // without it (--no-hint), when it then costs neither its time nor its
 // records.
 template <lexer_argument Lexer = text_lexer>
-scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&lexer, bool guess = true)
+scan_result lint_scan(file_input in, kind_array &open, vector_isa isa, Lexer &&lexer, bool guess = true)
 {
     if (guess) {
         return lint_scan_by<guessing_rules<std::remove_cvref_t<Lexer>>>(in, open, isa, std::forward<Lexer>(lexer));
@@ -63,7 +64,7 @@ scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa, Lexer &&l
 }
 
 template <is_lexer Lexer = text_lexer>
-scan_result lint_scan(std::FILE *in, kind_array &open, vector_isa isa = best_vector_isa(), bool guess = true)
+scan_result lint_scan(file_input in, kind_array &open, vector_isa isa = best_vector_isa(), bool guess = true)
 {
     return lint_scan(in, open, isa, Lexer{}, guess);
 }

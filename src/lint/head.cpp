@@ -1,38 +1,9 @@
 #include "lint/head.hpp"
+#include "file_buffer.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <poll.h>
-#include <unistd.h>
-
-namespace {
-
-// One read of a descriptor, as the scan's own reads behave: interrupted
-// reads are tried again, and a descriptor left non-blocking by whoever
-// started us is waited for rather than taken to have failed.
-ssize_t read_some(int fd, char *buffer, std::size_t size)
-{
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, size);
-        if (n >= 0 || errno == EINTR) {
-            if (n >= 0) {
-                return n;
-            }
-            continue;
-        }
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            return -1;
-        }
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, -1) < 0 && errno != EINTR) {
-            return -1;
-        }
-    }
-}
-
-} // namespace
 
 file_head::~file_head()
 {
@@ -41,7 +12,6 @@ file_head::~file_head()
 
 int file_head::read(int fd, int lines)
 {
-    fd_ = fd;
     int newlines = 0;
     std::size_t counted = 0;
     while (newlines < lines && length_ < HEAD_LIMIT) {
@@ -67,23 +37,4 @@ int file_head::read(int fd, int lines)
         }
     }
     return 0;
-}
-
-ssize_t file_head::read_cookie(void *cookie, char *buffer, std::size_t size)
-{
-    auto &head = *static_cast<file_head *>(cookie);
-    if (head.served_ < head.length_) {
-        const std::size_t n = std::min(size, head.length_ - head.served_);
-        std::memcpy(buffer, head.data_ + head.served_, n);
-        head.served_ += n;
-        return static_cast<ssize_t>(n);
-    }
-    return read_some(head.fd_, buffer, size);
-}
-
-std::FILE *file_head::stream()
-{
-    served_ = 0;
-    const cookie_io_functions_t functions{&read_cookie, nullptr, nullptr, nullptr};
-    return fopencookie(this, "r", functions);
 }

@@ -1,5 +1,4 @@
-// A file's first lines, read before its language is known, and a stream
-// that gives them back followed by the rest of the file.
+// A file's first lines, read before its language is known.
 //
 // A file whose name does not say its language is known by its first lines
 // (a "#!" line, a mode line). Those lines must be whole before the choice
@@ -7,15 +6,14 @@
 // py" in one read and "thon3" in the next, and a first line may be longer
 // than any buffer of the stream. So the head is read here, from the file's
 // descriptor, to the end of its last line that can hold a mode line; the
-// scan then reads a stream that serves those bytes first, then reads the
-// descriptor on, so that a pipe, which cannot be read twice, is read once.
+// scan then reads those bytes first, then the descriptor on
+// (file_buffer.hpp), so that a pipe, which cannot be read twice, is read
+// once.
 #ifndef PARENCHECK_LINT_HEAD_HPP
 #define PARENCHECK_LINT_HEAD_HPP
 
 #include <cstddef>
-#include <cstdio>
 #include <string_view>
-#include <sys/types.h>
 
 // How much of a file the search for its first lines reads at most: an
 // input of one endless line is checked all the same, its language picked
@@ -42,20 +40,10 @@ class file_head {
         return {data_, length_};
     }
 
-    // A stream that reads the bytes read, then the rest of the descriptor;
-    // null, with errno set, if none could be made. The stream is closed
-    // by the caller before this object goes, and does not close fd.
-    std::FILE *stream();
-
   private:
-    static ssize_t read_cookie(void *cookie, char *buffer, std::size_t size);
-
     char *data_ = nullptr;
     std::size_t length_ = 0;
     std::size_t room_ = 0;
-    // How many of the bytes read the stream has served.
-    std::size_t served_ = 0;
-    int fd_ = -1;
 };
 
 #endif

@@ -26,11 +26,6 @@ constexpr const char *NAME = lint_rules.name;
 constexpr int EXIT_FAULT = 1;
 constexpr int EXIT_TROUBLE = 2;
 
-// One buffer for every file in turn, of the size the programs use and for
-// the same reasons. Static: it costs neither an allocation nor a
-// constructor, and no file needs it once the next is opened.
-char input_buffer[1 << 18];
-
 // Every run of the linter: its options, the reporter they pick, the array
 // of open brackets that serves every file, and the status so far.
 struct run {
@@ -67,7 +62,7 @@ struct run {
         status = EXIT_TROUBLE;
     }
 
-    scan_result check_as(const language &lang, std::string_view path, std::FILE *in)
+    scan_result check_as(const language &lang, std::string_view path, file_input in)
     {
         return lang.scan(in, open, best_vector_isa(), path, options.hint);
     }
@@ -97,7 +92,6 @@ struct run {
                 trouble(file, given_name, std::strerror(errno));
                 return;
             }
-            std::setvbuf(in, input_buffer, _IOFBF, sizeof input_buffer);
         }
         const scan_result result = check_stream(given_name, in);
         if (!is_stdin) {
@@ -118,15 +112,8 @@ struct run {
         if (const int error = head.read(fileno(in), HEAD_LINES); error != 0) {
             return {error == ENOMEM ? scan_status::out_of_memory : scan_status::read_error, error, nullptr, {}};
         }
-        std::FILE *const rest = head.stream();
-        if (rest == nullptr) {
-            return {scan_status::read_error, errno, nullptr, {}};
-        }
-        std::setvbuf(rest, input_buffer, _IOFBF, sizeof input_buffer);
-        const scan_result result =
-            check_as(language_of_file(given_name, options.forced_language, head.bytes()), given_name, rest);
-        std::fclose(rest);
-        return result;
+        return check_as(language_of_file(given_name, options.forced_language, head.bytes()), given_name,
+                        {in, head.bytes()});
     }
 
     // What a scan found, reported.
@@ -169,7 +156,6 @@ int lint(int argc, char **argv)
     case parse_outcome::usage_error:
         return EXIT_TROUBLE;
     }
-    std::setvbuf(stdin, input_buffer, _IOFBF, sizeof input_buffer);
 
     const std::unique_ptr<reporter> to = make_reporter(options.format, stdout);
     run r(options, *to);

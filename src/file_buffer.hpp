@@ -1,0 +1,211 @@
+// The linter's source of bytes (byte_source.hpp): a file read into a buffer
+// it owns, in large blocks, with the bytes behind the next one carried to
+// the buffer's front before each refill, as many as the reader asks to keep.
+//
+// So a lexer's look-back is a pointer into the buffer, whatever the reads
+// returned: a reader that keeps k bytes sees at least the last k bytes taken
+// (fewer only at the file's start), never more than KEEPS, which is the
+// bound of every look-back (lexer.hpp): 64 KiB. What no lexer looks back at is not
+// moved, and a file that fits one block is read once and never moved.
+//
+// A descriptor is read with read(2), which hands over what a pipe holds
+// without waiting for a whole block: an input held open after a fault is
+// answered at once. A stream with no descriptor (a memory stream, in the
+// tests) is read with fread, a block of its own buffer's size at a time,
+// so that the tests put the ends of the reads where they choose. Either way
+// the stream's own buffer holds nothing of what is read here.
+#ifndef PARENCHECK_FILE_BUFFER_HPP
+#define PARENCHECK_FILE_BUFFER_HPP
+
+#include "byte_source.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <stdio_ext.h>
+#include <string_view>
+#include <sys/types.h>
+#include <unistd.h>
+
+// One read of a descriptor: interrupted reads are tried again, and a
+// descriptor left non-blocking by whoever started us is waited for rather
+// than taken to have failed. The count read, or -1 with errno set.
+inline ssize_t read_some(int fd, char *buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0) {
+            return n;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return -1;
+        }
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, -1) < 0 && errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+// A file to read: its stream, nothing of which was read through the stream,
+// and the bytes already read from its descriptor, which come first. A
+// stream alone is a file to read from its start.
+struct file_input {
+    file_input(std::FILE *in, std::string_view read_before = {}) // NOLINT(google-explicit-constructor)
+        : stream(in), first(read_before)
+    {
+    }
+    std::FILE *stream;
+    std::string_view first;
+};
+
+// Keeps bytes kept behind the next one at most, reads of Block bytes at
+// most: the linter's file_buffer below, and smaller ones in the tests, so
+// that a short text moves what it keeps as a long file does.
+template <std::size_t Keeps, std::size_t Block> class basic_file_buffer {
+  public:
+    static constexpr std::size_t KEEPS = Keeps;
+    static constexpr std::size_t BLOCK = Block;
+
+    explicit basic_file_buffer(file_input in)
+        : in_(in.stream), first_(in.first), fd_(fileno(in.stream)), read_size_(read_size_of(in.stream, fd_))
+    {
+    }
+
+    basic_file_buffer(const basic_file_buffer &) = delete;
+    basic_file_buffer &operator=(const basic_file_buffer &) = delete;
+    basic_file_buffer(basic_file_buffer &&) = delete;
+    basic_file_buffer &operator=(basic_file_buffer &&) = delete;
+    ~basic_file_buffer() = default;
+
+    [[nodiscard]] buffered_bytes ahead() const
+    {
+        return {next_, end_};
+    }
+
+    [[nodiscard]] buffered_bytes behind() const
+    {
+        return {kept_, next_};
+    }
+
+    [[nodiscard]] std::uint64_t taken() const
+    {
+        return front_offset_ + static_cast<std::uint64_t>(next_ - data_);
+    }
+
+    void consume(std::ptrdiff_t n)
+    {
+        next_ += n;
+    }
+
+    [[gnu::always_inline]] int take(std::size_t keep)
+    {
+        if (next_ == end_ && !refill(keep)) [[unlikely]] {
+            return EOF;
+        }
+        return static_cast<unsigned char>(*next_++);
+    }
+
+    [[gnu::always_inline]] int peek(std::size_t keep)
+    {
+        if (next_ == end_ && !refill(keep)) [[unlikely]] {
+            return EOF;
+        }
+        return static_cast<unsigned char>(*next_);
+    }
+
+    [[nodiscard]] bool failed() const
+    {
+        return error_ != 0;
+    }
+
+    [[nodiscard]] int error_number() const
+    {
+        return error_;
+    }
+
+  private:
+    static std::size_t read_size_of(std::FILE *in, int fd)
+    {
+        const std::size_t own = fd < 0 ? __fbufsize(in) : 0;
+        return own != 0 && own < BLOCK ? own : BLOCK;
+    }
+
+    // Reads more after the bytes held, all of them taken, the last keep of
+    // them carried to the front first if the room after them is short:
+    // false at the end of the file or on a read error.
+    [[gnu::noinline]] bool refill(std::size_t keep)
+    {
+        if (error_ != 0 || ended_) {
+            return false;
+        }
+        if (static_cast<std::size_t>(data_ + sizeof data_ - end_) < read_size_) {
+            keep = std::min({keep, KEEPS, static_cast<std::size_t>(next_ - kept_)});
+            std::memmove(data_, next_ - keep, keep);
+            front_offset_ += static_cast<std::uint64_t>(next_ - keep - data_);
+            kept_ = data_;
+            next_ = end_ = data_ + keep;
+        }
+        const std::size_t room = std::min(read_size_, static_cast<std::size_t>(data_ + sizeof data_ - end_));
+        const ssize_t n = read_into(end_, room);
+        if (n <= 0) {
+            ended_ = n == 0;
+            return false;
+        }
+        end_ += n;
+        return true;
+    }
+
+    ssize_t read_into(char *to, std::size_t room)
+    {
+        if (!first_.empty()) {
+            const std::size_t n = std::min(room, first_.size());
+            std::memcpy(to, first_.data(), n);
+            first_.remove_prefix(n);
+            return static_cast<ssize_t>(n);
+        }
+        if (fd_ >= 0) {
+            const ssize_t n = read_some(fd_, to, room);
+            if (n < 0) {
+                error_ = errno != 0 ? errno : EIO;
+            }
+            return n;
+        }
+        const std::size_t n = std::fread(to, 1, room, in_);
+        if (n == 0 && std::ferror(in_) != 0) {
+            error_ = errno != 0 ? errno : EIO;
+            return -1;
+        }
+        return static_cast<ssize_t>(n);
+    }
+
+    std::FILE *in_;
+    std::string_view first_;
+    int fd_;
+    std::size_t read_size_;
+    int error_ = 0;
+    bool ended_ = false;
+    // The bytes read: those kept behind from kept_, the next one at next_,
+    // the last before end_; the file's offset of data_'s first byte.
+    const char *kept_ = data_;
+    const char *next_ = data_;
+    char *end_ = data_;
+    std::uint64_t front_offset_ = 0;
+    // Not cleared: only the bytes read are ever read back.
+    char data_[KEEPS + BLOCK]; // NOLINT(cppcoreguidelines-pro-type-member-init,hicpp-member-init)
+};
+
+// 64 KiB kept at most; reads of up to 128 KiB, where their cost levels off,
+// the whole within the second-level cache.
+using file_buffer = basic_file_buffer<std::size_t{1} << 16, std::size_t{1} << 17>;
+
+static_assert(byte_source<file_buffer>);
+
+#endif
