@@ -1,8 +1,8 @@
 // Fuzz target: the linter's lexer of each language against the reference
 // lexer written apart for it (tests/reference/). The first byte picks the
 // language, the rest is the text; the linter's scan with that lexer, over
-// each way of searching plain bytes, with the stream's own buffer and with
-// buffers so small that they are refilled inside tokens, must report the
+// each way of searching plain bytes, with reads of the stream's own buffer's
+// size and reads so small that they end inside tokens, must report the
 // same first fault as the reference, in the same words and places.
 // PARENCHECK_FUZZ_LANGUAGE, naming one of them, gives it every input.
 #include "lexers/c.hpp"

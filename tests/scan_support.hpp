@@ -91,9 +91,10 @@ struct scanned {
 };
 
 // The scan over a read-only memory stream; its cells are released. With a
-// buffer_size, the stream refills a buffer of that many bytes, so that its
-// ends fall at other places of the text than with the stream's own; isa is
-// the way plain bytes are searched.
+// buffer_size, the stream refills a buffer of that many bytes, and the
+// linter reads that many at a time into its own, so that the ends of the
+// reads fall at other places of the text than with the stream's own; isa
+// is the way plain bytes are searched.
 inline scanned scan_bytes(const program_under_test &p, std::string_view text, std::size_t buffer_size = 0,
                           vector_isa isa = best_vector_isa())
 {
