@@ -25,18 +25,19 @@
 #include "blocks.hpp"
 #include "brackets.hpp"
 #include "byte_source.hpp"
-#include "hint.hpp"
+#include "lines.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace cursor_detail {
 
 // Whether a record of places wants to be told of each line as it begins
-// (hint.hpp): only the linter's does.
+// (lines.hpp): only the linter's does.
 template <typename Places> constexpr bool tracks_lines()
 {
     if constexpr (requires { Places::tracks_lines; }) {
@@ -115,7 +116,7 @@ class cursor {
     // returned, to be asked right after it, before any other move: all of
     // them, or the last Source::KEEPS of them, cut. Only for a cursor made
     // LooksBack.
-    passed_bytes passed() const
+    [[nodiscard]] passed_bytes passed() const
     {
         static_assert(LooksBack);
         const buffered_bytes behind = source_.behind();
@@ -296,7 +297,7 @@ class cursor {
         const int c = source_.take(keep_behind());
         if (c != EOF) {
             if constexpr (TRACKS_LINES) {
-                note_line_byte(static_cast<unsigned char>(c));
+                lines_.took(static_cast<unsigned char>(c), places_);
             }
             places_.took(c);
         }
@@ -307,99 +308,10 @@ class cursor {
     void pass(std::ptrdiff_t bytes)
     {
         if constexpr (TRACKS_LINES) {
-            note_line_bytes(source_.ahead().begin, bytes);
+            lines_.passed(source_.ahead().begin, bytes, places_);
         }
         places_.passed(bytes);
         source_.consume(bytes);
-    }
-
-    // A byte taken, before places counts it. Most are neither a newline
-    // nor the byte that ends an indentation: those only move the line's
-    // last byte or its indentation, here, in the scan's own loop. (A lexer
-    // that looks at each line's start takes its indentation a byte at a
-    // time.)
-    void note_line_byte(unsigned char c)
-    {
-        if (c == ' ' && meter_.measuring) {
-            meter_.feed(c);
-            ++line_now_.trailing;
-        } else if (c == '\n' || meter_.measuring) [[unlikely]] {
-            line_byte(c);
-        } else if (is_line_blank(c)) {
-            ++line_now_.trailing;
-        } else {
-            line_now_ = {c, 0};
-        }
-    }
-
-    // Bytes passed in bulk: most often a line's start is known and the
-    // last of them is not a blank.
-    void note_line_bytes(const char *p, std::ptrdiff_t n)
-    {
-        if (n <= 0 || p == nullptr) {
-            return; // nothing passed: a source with nothing to show passes none
-        }
-        if (!meter_.measuring && !is_line_blank(static_cast<unsigned char>(p[n - 1]))) [[likely]] {
-            line_now_ = {static_cast<unsigned char>(p[n - 1]), 0};
-        } else {
-            line_bytes(p, n);
-        }
-    }
-
-    // A newline ends a line (a blank one, if its start was still being
-    // measured) and begins the next; other bytes may measure its start.
-    // This and the next are calls of their own, once a line, so that the
-    // scans compiled whole (vectors.hpp) stay small.
-    [[gnu::noinline]] void line_byte(unsigned char c)
-    {
-        if (c == '\n') {
-            if (meter_.measuring) {
-                meter_.feed(c);
-                places_.line_begins(meter_.start, line_before_);
-            }
-            line_before_ = line_now_;
-            line_now_ = {'\n', 0};
-            meter_.restart();
-            return;
-        }
-        if (meter_.measuring && meter_.feed(c)) {
-            places_.line_begins(meter_.start, line_before_);
-        }
-        if (is_line_blank(c)) {
-            ++line_now_.trailing;
-        } else {
-            line_now_ = {c, 0};
-        }
-    }
-
-    // Bytes passed in bulk, none of them a newline (the search stops at
-    // each): the start of a line still being measured, and the line's last
-    // byte that is not a blank, found from the end.
-    [[gnu::noinline]] void line_bytes(const char *p, std::ptrdiff_t n)
-    {
-        const char *const end = p + n;
-        for (const char *q = p; meter_.measuring && q != end; ++q) {
-            // Indentation is mostly spaces, deep in Lisp: a run at a time.
-            const char *const spaces = q;
-            while (q != end && *q == ' ') {
-                ++q;
-            }
-            meter_.spaces(static_cast<std::uint32_t>(q - spaces));
-            if (q == end) {
-                break;
-            }
-            if (meter_.feed(static_cast<unsigned char>(*q))) {
-                places_.line_begins(meter_.start, line_before_);
-            }
-        }
-        for (const char *q = end; q != p; --q) {
-            const auto c = static_cast<unsigned char>(q[-1]);
-            if (!is_line_blank(c)) {
-                line_now_ = {c, static_cast<std::uint64_t>(end - q)};
-                return;
-            }
-        }
-        line_now_.trailing += static_cast<std::uint64_t>(n);
     }
 
     // The bytes of the current block up to and including the one at this
@@ -445,12 +357,9 @@ class cursor {
     const char *block_ = nullptr;
     std::ptrdiff_t block_length_ = 0;
     block_masks ahead_{0, 0, 0};
-    // With a record that tracks lines: the start of the current line as
-    // far as it is measured, how the line before it ended, and how the
-    // current one ends so far.
-    line_meter meter_{};
-    line_tail line_before_{};
-    line_tail line_now_{'\n', 0};
+    // With a record of places that wants them, the lines told to it.
+    struct no_lines {};
+    [[no_unique_address]] std::conditional_t<TRACKS_LINES, line_watch<Places>, no_lines> lines_{};
 };
 
 #endif

@@ -12,8 +12,8 @@
 // too early. It is a guess, and is given only where the fault's own place
 // is in doubt.
 //
-// It is made in the scan's single pass, from what the cursor tells of each
-// line as it begins (cursor.hpp) and of each bracket; it keeps a record per
+// It is made in the scan's single pass, from what the lines tell of each
+// line as it begins (lines.hpp) and of each bracket; it keeps a record per
 // bracket still open past the end of its line and per level of indentation,
 // never per line.
 #ifndef PARENCHECK_HINT_HPP
@@ -21,9 +21,9 @@
 
 #include "brackets.hpp"
 #include "growing_array.hpp"
+#include "lines.hpp"
 #include "open_kinds.hpp"
 #include "places.hpp"
-#include "stream_buffer.hpp"
 
 #include <array>
 #include <cstddef>
@@ -31,65 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
-
-// The blanks of indentation and of line ends. A tab reaches the next
-// multiple of 8 columns, as terminals and most editors show it.
-constexpr bool is_line_blank(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-
-inline constexpr std::uint32_t TAB_WIDTH = 8;
-
-// How a line begins, measured from the bytes after its newline.
-struct line_head {
-    std::uint32_t blanks = 0; // bytes before its first byte that is not a blank
-    std::uint32_t indent = 0; // the columns they fill
-    // That byte: '\n' for a blank line, 0 when the bytes ran out first.
-    unsigned char first = 0;
-};
-
-// How the line before a newline ends: its last byte that is not a blank
-// and how many blanks follow it; last is '\n' for a blank line and 0 when
-// the bytes ran out first.
-struct line_tail {
-    unsigned char last = 0;
-    std::uint64_t trailing = 0;
-};
-
-// Measures a line's start from its bytes, fed in order from its newline
-// on, however the cursor takes them: one at a time or passed in bulk.
-struct line_meter {
-    line_head start;
-    bool measuring = true;
-
-    // One byte of a line's indentation or its first other byte: true once
-    // the line's start is known.
-    bool feed(unsigned char c)
-    {
-        if (c != '\n' && is_line_blank(c)) {
-            ++start.blanks;
-            start.indent = c == '\t' ? (start.indent / TAB_WIDTH + 1) * TAB_WIDTH : start.indent + 1;
-            return false;
-        }
-        start.first = c;
-        measuring = false;
-        return true;
-    }
-
-    // That many spaces of a line's indentation.
-    void spaces(std::uint32_t n)
-    {
-        start.blanks += n;
-        start.indent += n;
-    }
-
-    void restart()
-    {
-        start = {};
-        measuring = true;
-    }
-};
 
 namespace hint_detail {
 
@@ -864,7 +805,7 @@ class indentation_guess {
 };
 
 // The places of the linter: parencheck-where's, told of lines as they
-// begin (cursor.hpp), with the guess beside them.
+// begin (lines.hpp), with the guess beside them.
 struct hinted_places : byte_places {
     static constexpr bool tracks_lines = true;
 
