@@ -2,6 +2,7 @@
 // bytes, the classification of a byte, a push and a pop, and the whole scan
 // over a memory stream.
 #include "checker.hpp"
+#include "program_scans.hpp"
 #include "programs.hpp"
 
 #include <benchmark/benchmark.h>
@@ -97,7 +98,7 @@ void scan_memory(benchmark::State &state)
     std::string text = sample_source(1 << 20);
     for (auto _ : state) {
         std::FILE *in = fmemopen(text.data(), text.size(), "r");
-        const scan_result result = scan<parencheck>(in);
+        const scan_result result = scan_parencheck(in, best_vector_isa());
         benchmark::DoNotOptimize(result.status);
         stack_free(result.open);
         std::fclose(in);

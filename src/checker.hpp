@@ -235,8 +235,9 @@ scan_result scan_on(Input in, Kinds &open, Lexer &lexer)
 }
 
 #if PARENCHECK_HAS_AVX2_CODE
-// The whole scan compiled for AVX2, so that the search of each block is
-// inlined into the loop as it is in the others, and not a call per block.
+// The whole scan compiled for AVX2, for a scan chosen at run time in code
+// compiled for the baseline (the tests' lexers of their own): the search of
+// each block is inlined into the loop as it is in the others.
 template <const program &P, is_lexer Lexer, byte_source Source, typename Input, typename Kinds>
 [[PARENCHECK_AVX2_SCAN]] scan_result scan_on_avx2(Input in, Kinds &open, Lexer &lexer)
 {
@@ -274,7 +275,8 @@ scan_result scan_with(Input in, Kinds &open, vector_isa isa, Lexer &&lexer)
 }
 
 // The scan with the vectors V, for code that is all compiled for the
-// processor V needs (lint/scan.cpp.in), where nothing needs flattening.
+// processor V needs: the units that ship (program_scan.cpp.in,
+// lint/scan.cpp.in).
 template <const program &P, typename V, byte_source Source, is_lexer Lexer, typename Input, typename Kinds>
 scan_result scan_with_vectors(Input in, Kinds &open, Lexer &lexer)
 {
@@ -285,16 +287,6 @@ template <const program &P, is_lexer Lexer = text_lexer, typename Kinds>
 scan_result scan_with(std::FILE *in, Kinds &open, vector_isa isa = best_vector_isa())
 {
     return scan_with<P, stream_source>(in, open, isa, Lexer{});
-}
-
-// The scan of a program: its open brackets on the stack of stack.hpp, whose
-// cells come back in the result.
-template <const program &P> scan_result scan(std::FILE *in, vector_isa isa = best_vector_isa())
-{
-    cell_stack open;
-    scan_result result = scan_with<P>(in, open, isa);
-    result.open = open.cells;
-    return result;
 }
 
 // The verdict line, in two pieces on the buffered standard output: the word,

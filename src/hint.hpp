@@ -207,7 +207,7 @@ inline constexpr std::size_t MAX_LEVELS = 128;
 
 // The guess, fed by the scan's places (hinted_places below). Its calls come
 // once a line or a bracket, never a byte: they stay calls, out of the scan's
-// loop, even where that loop is flattened (vectors.hpp).
+// loop.
 class indentation_guess {
   public:
     indentation_guess() = default;

@@ -5,6 +5,7 @@
 // is none, and the error stream says why.
 #include "checker.hpp"
 #include "messages.hpp"
+#include "program_scans.hpp"
 #include "programs.hpp"
 
 #include <cerrno>
@@ -18,6 +19,10 @@
 namespace {
 
 constexpr const program &self = PARENCHECK_PROGRAM;
+#define PARENCHECK_JOIN(a, b) a##b
+#define PARENCHECK_SCAN_OF(identifier) PARENCHECK_JOIN(scan_, identifier)
+// Its scan, in units of its own (program_scan.cpp.in).
+constexpr auto *scan_self = &PARENCHECK_SCAN_OF(PARENCHECK_PROGRAM);
 constexpr int EXIT_TROUBLE = 2;
 
 // 256 KiB: where the cost of the read calls levels off (prose takes half as
@@ -46,7 +51,7 @@ int main()
 
     // The cells of brackets left open are not released: they go with the
     // process, which is about to end.
-    const scan_result result = scan<self>(stdin);
+    const scan_result result = scan_self(stdin, best_vector_isa());
     switch (result.status) {
     case scan_status::read_error:
         return trouble("cannot read standard input", result.error_number);

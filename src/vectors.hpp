@@ -109,18 +109,12 @@ struct vec_sse2 {
 #if defined(__x86_64__)
 #define PARENCHECK_HAS_AVX2_CODE 1
 
-// The functions compiled for AVX2 that the scan runs in: flattened, so that
-// all they call is compiled into them for AVX2. Builds under the sanitizers
-// and the fuzzer, and the in-process tests, leave flatten out
-// (PARENCHECK_NO_FLATTEN): instrumenting a whole scan inlined into one
-// function takes the compiler half an hour, and the speed of those builds
-// does not matter. The search of a block is
-// inlined all the same (blocks.hpp), as its vectors require.
-#if defined(PARENCHECK_NO_FLATTEN)
+// The functions compiled for AVX2 where the rest of the unit is not: the
+// search of a block (blocks.hpp) and a scan chosen at run time
+// (checker.hpp), which the tests call with any lexer. What ships is
+// compiled for AVX2 throughout, in units of its own (program_scan.cpp.in,
+// lint/scan.cpp.in).
 #define PARENCHECK_AVX2_SCAN gnu::target("avx2")
-#else
-#define PARENCHECK_AVX2_SCAN gnu::target("avx2"), gnu::flatten
-#endif
 
 // Not inlined into code compiled for the baseline processor: each member is
 // marked for AVX2, and so is every function that uses them (blocks.hpp).

@@ -6,6 +6,7 @@
 #include "lint/check.hpp"
 #include "lint/languages.hpp"
 #include "messages.hpp"
+#include "program_scans.hpp"
 #include "programs.hpp"
 
 #include <algorithm>
@@ -22,13 +23,11 @@ struct program_under_test {
     scan_result (*scan)(std::FILE *, vector_isa);
 };
 
-template <std::size_t... I> constexpr auto with_their_scans(std::index_sequence<I...> /*unused*/) noexcept
-{
-    return std::array<program_under_test, sizeof...(I)>{{{*programs[I], scan<*programs[I]>}...}};
-}
-
-// Every program of programs.hpp, in its order, with its scan.
-inline constexpr auto all_programs = with_their_scans(std::make_index_sequence<programs.size()>());
+// Every program of programs.hpp, in its order, with the scan it ships
+// (program_scans.hpp).
+#define PARENCHECK_UNDER_TEST(identifier, ...) program_under_test{identifier, scan_##identifier},
+inline constexpr std::array all_programs{PARENCHECK_PROGRAMS(PARENCHECK_UNDER_TEST)};
+#undef PARENCHECK_UNDER_TEST
 
 // The one with that name; the tests name programs to check what sets each
 // apart.
