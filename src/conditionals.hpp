@@ -87,13 +87,13 @@ class conditional_nestings {
     // last one open. False when there is no memory to keep what it
     // overwrites. A single test for most brackets: those at or past the depth
     // of every nesting kept.
-    [[nodiscard]] bool before_opening(const kind_array &open, const byte_places &places)
+    template <typename Places> [[nodiscard]] bool before_opening(const kind_array &open, const Places &places)
     {
         return open.size() >= guard_ || keep_overwritten(open.size(), open, places);
     }
 
     // Acts on an event. False when there is no memory to keep a nesting.
-    [[nodiscard]] bool take(preprocessor_event event, kind_array &open, byte_places &places)
+    template <typename Places> [[nodiscard]] bool take(preprocessor_event event, kind_array &open, Places &places)
     {
         switch (event) {
         case preprocessor_event::directive_begins:
@@ -176,7 +176,7 @@ class conditional_nestings {
     // when it is deeper than any before it: the records it wrote are kept
     // aside as they undo, and the arrays past the #if's depth are left as
     // it left them, for #endif to come back to.
-    bool turn_branch(kind_array &open, byte_places &places)
+    template <typename Places> bool turn_branch(kind_array &open, Places &places)
     {
         frame &f = frames_[depth_ - 1];
         const std::size_t here = open.size();
@@ -199,7 +199,7 @@ class conditional_nestings {
     // equals. The last branch goes on as it is when it is that one; else its
     // writes are undone and the deepest's written again, as writes that the
     // conditionals around it may have to undo in turn.
-    bool end_conditional(kind_array &open, byte_places &places)
+    template <typename Places> bool end_conditional(kind_array &open, Places &places)
     {
         const frame f = frames_[depth_ - 1];
         const std::size_t redo_to = redo_used_;
@@ -235,7 +235,8 @@ class conditional_nestings {
 
     // Puts back the records kept since mark, newest first. Those below
     // keep_below are first kept in redo_ as they are now.
-    bool undo_since(std::uint64_t mark, kind_array &open, byte_places &places, std::size_t keep_below)
+    template <typename Places>
+    bool undo_since(std::uint64_t mark, kind_array &open, Places &places, std::size_t keep_below)
     {
         while (newest_ != NONE && trail_[newest_].when > mark) {
             const std::size_t e = newest_;
@@ -289,7 +290,7 @@ class conditional_nestings {
     // that need it as it is are those opened since it was last kept aside,
     // whose nestings reach past d; it is kept for the first of them, which
     // ends last. False when there is no memory for it.
-    bool keep_overwritten(std::size_t d, const kind_array &open, const byte_places &places)
+    template <typename Places> bool keep_overwritten(std::size_t d, const kind_array &open, const Places &places)
     {
         const std::size_t last = d < latest_.capacity() ? latest_[d] : NONE;
         const std::size_t owner = first_needing(first_opened_after(last == NONE ? 0 : trail_[last].when), d);

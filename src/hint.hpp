@@ -277,6 +277,15 @@ class indentation_guess {
         unready_from_ = index < unready_from_ ? index : unready_from_;
     }
 
+    // The preprocessor's rules put back, at index, a bracket other than the
+    // one a record there was made for (conditionals.hpp): the record goes.
+    void put_back(std::size_t index)
+    {
+        if (index < size_) {
+            forget(facts_[index]);
+        }
+    }
+
     // A closing bracket of the same family as the open one at depth - 1
     // closes it, on a line after the one it opened on.
     [[gnu::noinline]] void closed(unsigned char bracket, std::uint64_t offset, place at,
@@ -286,7 +295,7 @@ class indentation_guess {
         if (done_ || out_of_memory_ || depth == 0) {
             return;
         }
-        hint_detail::open_facts *top = valid(open, depth - 1);
+        hint_detail::open_facts *top = valid(depth - 1);
         if (top == nullptr) {
             return;
         }
@@ -294,7 +303,7 @@ class indentation_guess {
         const bool at_start = checked_ && offset == first_offset();
         const bool multi = top_at.line < line_;
         const side s = side_of(*top, at_start && multi, true);
-        hint_detail::open_facts *parent = depth >= 2 ? valid(open, depth - 2) : nullptr;
+        hint_detail::open_facts *parent = depth >= 2 ? valid(depth - 2) : nullptr;
         // A bracket closed left of its own line: with no body of deeper
         // lines, it was probably extra, or its closing bracket belonged on
         // its line; with one that came back to its indentation, the closing
@@ -335,7 +344,7 @@ class indentation_guess {
             }
             return;
         }
-        const hint_detail::open_facts *top = valid(open, depth - 1);
+        const hint_detail::open_facts *top = valid(depth - 1);
         if (top == nullptr) {
             return;
         }
@@ -363,7 +372,7 @@ class indentation_guess {
             return;
         }
         const std::size_t depth = open.depth;
-        const hint_detail::open_facts *top = depth > 0 ? valid(open, depth - 1) : nullptr;
+        const hint_detail::open_facts *top = depth > 0 ? valid(depth - 1) : nullptr;
         if (top == nullptr) {
             return;
         }
@@ -503,18 +512,14 @@ class indentation_guess {
         return {kind, inside.late_bracket, place_of(inside.late_at)};
     }
 
-    // The record of the open bracket at index, if it is still that
-    // bracket's: the preprocessor's rules may put back brackets whose
-    // records were made again for others since. Two brackets a record could
-    // be mistaken between never opened on the same line: a conditional's
-    // directive, on lines of its own, came between them.
-    hint_detail::open_facts *valid(const hint_detail::open_brackets &open, std::size_t index)
+    // The record of the open bracket at index, if one was made for it.
+    hint_detail::open_facts *valid(std::size_t index)
     {
         if (index >= size_) {
             return nullptr;
         }
         hint_detail::open_facts &f = facts_[index];
-        return f.ready && numbers_.get(f.line) == open.at[index].line ? &f : nullptr;
+        return f.ready ? &f : nullptr;
     }
 
     // A body of lines closed by a bracket at place at: whether it was
@@ -625,7 +630,7 @@ class indentation_guess {
         const std::uint64_t last_offset = next_offset - 2 - before.trailing;
         const std::uint64_t last_column = last_offset - line_offset_ + 1;
         for (std::size_t i = open.depth; i > 0; --i) {
-            hint_detail::open_facts *f = valid(open, i - 1);
+            hint_detail::open_facts *f = valid(i - 1);
             if (f == nullptr || open.at[i - 1].line != line_) {
                 break;
             }
@@ -707,7 +712,7 @@ class indentation_guess {
         const std::uint32_t indent = start_.indent;
         const bool starts_closing = is_closing(start_.first) != 0;
         for (std::size_t i = open.depth; i > 0; --i) {
-            hint_detail::open_facts *f = valid(open, i - 1);
+            hint_detail::open_facts *f = valid(i - 1);
             if (f == nullptr || open.at[i - 1].line >= line_) {
                 return;
             }
@@ -836,6 +841,14 @@ struct hinted_places : byte_places {
     void line_begins(line_head start, line_tail before)
     {
         guess.line_begins(next_line, next_line_offset, start, before, brackets());
+    }
+
+    // A bracket put back by the preprocessor's rules: the guess's record at
+    // its depth was made for another.
+    void put_open(std::size_t i, place at)
+    {
+        byte_places::put_open(i, at);
+        guess.put_back(i);
     }
 
     [[nodiscard]] bool opened(unsigned char bracket)

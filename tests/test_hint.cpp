@@ -164,6 +164,27 @@ std::vector<row> hint_rows()
          "    h();\n"
          "}\n",
          {hint_kind::missing_before, '}', 8, 5}},
+        // Branches that each open a '{' at the same depth: #endif puts the
+        // first branch's back, and the record made for the second's, deeper
+        // indented, says nothing of it.
+        {"C, a '{' put back by #endif over another branch's",
+         lang::c,
+         "void f(void)\n"
+         "{\n"
+         "#ifdef A\n"
+         "    while (x) {\n"
+         "#else\n"
+         "            while (y) {\n"
+         "#endif\n"
+         "        a();\n"
+         "        b();\n"
+         "    c();\n"
+         "}\n"
+         "int g(void)\n"
+         "{\n"
+         "    return 0;\n"
+         "}\n",
+         {hint_kind::missing_before, '}', 12, 1}},
         // Tabs fill to the next multiple of 8 columns, as the spaces beside them.
         {"C, tabs and spaces",
          lang::c,
