@@ -45,6 +45,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace c_lexer_detail {
@@ -289,23 +290,22 @@ class c_lexer {
                 at_line_start(reader);
                 continue;
             }
-            int c = 0;
-            if (redo_ != NOTHING) {
-                const int again = redo_;
-                redo_ = NOTHING;
-                c = in_code(reader, again);
+            code_step bracket;
+            if (redo_) {
+                const int again = *redo_;
+                redo_.reset();
+                bracket = in_code(reader, again);
             } else if (in_url_) {
-                c = in_url(reader);
+                bracket = in_url(reader);
             } else {
-                c = reader.next_marked(code_marks_);
-                c = in_code(reader, c);
+                bracket = in_code(reader, reader.next_marked(code_marks_));
             }
             stopped_at_ = reader.offset();
             stopped_in_number_ = number_goes_on_;
             number_goes_on_ = false;
-            if (c != NOTHING) {
-                // A bracket: the end and the events come above.
-                return lexed::of_byte(static_cast<unsigned char>(c));
+            if (bracket) {
+                // The end and the events come above.
+                return lexed::of_byte(*bracket);
             }
         }
     }
@@ -326,8 +326,8 @@ class c_lexer {
     using shape = c_lexer_detail::literal_shape;
     using role = c_lexer_detail::directive_role;
 
-    // What the code at a stop gave: no bracket to return.
-    static constexpr int NOTHING = -2;
+    // What the code at a stop gave: a bracket to return, or none.
+    using code_step = std::optional<unsigned char>;
     // A backslash was taken that does not begin a splice.
     static constexpr int STRAY = -3;
 
@@ -420,35 +420,35 @@ class c_lexer {
     }
 
     // The byte the code search stopped at, taken: a bracket to return, or
-    // NOTHING when it began or ended something else.
-    template <typename Cursor> int in_code(Cursor &reader, int c)
+    // none when it began or ended something else.
+    template <typename Cursor> code_step in_code(Cursor &reader, int c)
     {
         switch (c) {
         case EOF:
             end_of_text();
-            return NOTHING;
+            return std::nullopt;
         case '\n':
         case '\r':
             newline_in_code();
-            return NOTHING;
+            return std::nullopt;
         case '\f':
-            return NOTHING;
+            return std::nullopt;
         case '/':
             slash(reader);
-            return NOTHING;
+            return std::nullopt;
         case '"':
             double_quote(reader);
-            return NOTHING;
+            return std::nullopt;
         case '\'':
             return single_quote(reader);
         case '\\':
             code_backslash(reader);
-            return NOTHING;
+            return std::nullopt;
         case '#':
             if (r_.swift_delimiters) {
                 swift_hashes(reader);
             }
-            return NOTHING;
+            return std::nullopt;
         case '`':
             if (r_.go_raw) {
                 const place at = reader.places().here();
@@ -456,24 +456,24 @@ class c_lexer {
                     ends_open(at, "`");
                 }
             }
-            return NOTHING;
+            return std::nullopt;
         case '@':
             if (r_.csharp_strings) {
                 at_sign(reader);
             }
-            return NOTHING;
+            return std::nullopt;
         case '*':
-            return NOTHING;
+            return std::nullopt;
         default:
             // A bracket, or, after a Scala quote that opened nothing, any
             // byte.
             if (skipping_ || bracket_kind(static_cast<unsigned char>(c)) == KIND_OTHER) {
-                return NOTHING;
+                return std::nullopt;
             }
             if (r_.css && c == '(' && before(reader).is_folded("url")) {
                 in_url_ = true;
             }
-            return c;
+            return static_cast<unsigned char>(c);
         }
     }
 
@@ -706,12 +706,12 @@ class c_lexer {
     }
 
     // A '\'' taken in code: a bracket when Scala's quote turns out not to
-    // open a literal and the byte after it is one; else NOTHING.
-    template <typename Cursor> int single_quote(Cursor &reader)
+    // open a literal and the byte after it is one; else none.
+    template <typename Cursor> code_step single_quote(Cursor &reader)
     {
         switch (r_.single) {
         case c_lexer_detail::quote_rule::none:
-            return NOTHING;
+            return std::nullopt;
         case c_lexer_detail::quote_rule::scala_char:
             return scala_quote(reader);
         case c_lexer_detail::quote_rule::literal:
@@ -722,19 +722,19 @@ class c_lexer {
                 c_lexer_detail::is_letter(next) || c_lexer_detail::is_digit(next) || next == '_') {
                 reader.next_value();
                 number_goes_on_ = true;
-                return NOTHING;
+                return std::nullopt;
             }
         }
         if (r_.dart_strings) {
             const bool raw = before(reader).is("r");
             quoted_after_opening(reader, '\'', !raw);
-            return NOTHING;
+            return std::nullopt;
         }
         literal(reader, {'\'', 1, true, 0, false, false}, {here(reader), {}}, "'");
-        return NOTHING;
+        return std::nullopt;
     }
 
-    template <typename Cursor> int scala_quote(Cursor &reader)
+    template <typename Cursor> code_step scala_quote(Cursor &reader)
     {
         const int first = reader.peek();
         if (first == '\\') {
@@ -746,16 +746,16 @@ class c_lexer {
             for (;;) {
                 const int c = reader.peek();
                 if (c == EOF || is_newline(c)) {
-                    return NOTHING;
+                    return std::nullopt;
                 }
                 reader.next_value();
                 if (c == '\'') {
-                    return NOTHING;
+                    return std::nullopt;
                 }
             }
         }
         if (first == '\'' || first == EOF || is_newline(first)) {
-            return NOTHING;
+            return std::nullopt;
         }
         reader.next_value();
         if (first >= 0xC0) {
@@ -765,11 +765,11 @@ class c_lexer {
         }
         if (reader.peek() == '\'') {
             reader.next_value();
-            return NOTHING;
+            return std::nullopt;
         }
         // No literal: the byte after the quote is code, read next.
         redo_ = first;
-        return NOTHING;
+        return std::nullopt;
     }
 
     // Reads a literal so opened from past its opening to past its end, or
@@ -1015,7 +1015,7 @@ class c_lexer {
 
     // Inside CSS's url(, whose '(' was returned: an address with no quote
     // runs to the ')' and holds no comment, string or other bracket.
-    template <typename Cursor> int in_url(Cursor &reader)
+    template <typename Cursor> code_step in_url(Cursor &reader)
     {
         in_url_ = false;
         int c = reader.peek();
@@ -1024,16 +1024,16 @@ class c_lexer {
             c = reader.peek();
         }
         if (c == '"' || c == '\'') {
-            return NOTHING;
+            return std::nullopt;
         }
         for (;;) {
             c = reader.next_marked(BRACKETS | SPECIALS);
             if (c == EOF) {
                 end_of_text();
-                return NOTHING;
+                return std::nullopt;
             }
             if (c == ')') {
-                return c;
+                return static_cast<unsigned char>(c);
             }
             if (c == '\\' && reader.peek() != EOF && !is_newline(reader.peek())) {
                 reader.next_value();
@@ -1253,7 +1253,7 @@ class c_lexer {
     bool in_url_ = false;
     // A byte taken to see whether a Scala quote opened a literal, which did
     // not: it is code, read as if the search had stopped at it.
-    int redo_ = NOTHING;
+    std::optional<int> redo_;
 
     // Where the lexer last stopped, as a count of bytes taken, and whether
     // a number goes on past it (after a digit separator).

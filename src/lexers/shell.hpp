@@ -64,6 +64,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace shell_detail {
@@ -317,12 +318,11 @@ struct shell_lexer {
     template <typename Cursor> lexed next_bracket(Cursor &reader)
     {
         for (;;) {
-            const int c = mode_.double_quoted ? quoted_step(reader) : code_step(reader);
-            if (c == EOF) {
-                ended();
-            }
-            if (c != GO_ON) {
-                return lexed::of_value(c);
+            if (const step found = mode_.double_quoted ? quoted_step(reader) : code_step(reader)) {
+                if (found->is_end()) {
+                    ended();
+                }
+                return *found;
             }
         }
     }
@@ -344,8 +344,9 @@ struct shell_lexer {
     using in_case = shell_detail::in_case;
     using mode = shell_detail::mode;
 
-    // A step that found no bracket.
-    static constexpr int GO_ON = -2;
+    // What a step of the reading found: a bracket or the end to return, or
+    // none, and the text goes on.
+    using step = std::optional<lexed>;
 
     // The bytes passed over before the stop c, every one: the search
     // stopped before they and c were out of the cursor's reach.
@@ -378,7 +379,7 @@ struct shell_lexer {
     // One switch over the bytes that code stops at: split, it would only
     // hide which byte does what.
     // NOLINTNEXTLINE(readability-function-cognitive-complexity)
-    template <typename Cursor> int code_step(Cursor &reader)
+    template <typename Cursor> step code_step(Cursor &reader)
     {
         handled_ = reader.offset();
         const int c = reader.next_marked_in_reach(BRACKETS | SPECIALS | NEWLINES);
@@ -390,15 +391,15 @@ struct shell_lexer {
         const bool in_pattern = mode_.case_state == in_case::pattern || mode_.case_state == in_case::pattern_position;
         switch (c) {
         case EOF:
-            return EOF;
+            return lexed::end();
         case NOTHING_MARKED:
             piece_ends_dollar_ = dollar; // and the words run on
-            return GO_ON;
+            return std::nullopt;
         case '\n':
             end_word();
             mode_.command_position = true;
             read_bodies(reader);
-            return GO_ON;
+            return std::nullopt;
         case '#':
             if (starts_comment(reader)) {
                 end_word();
@@ -406,39 +407,39 @@ struct shell_lexer {
             } else {
                 word_byte('#', false);
             }
-            return GO_ON;
+            return std::nullopt;
         case '\'':
             word_byte('\'', false);
             skip_single_quoted(reader, dollar);
-            return GO_ON;
+            return std::nullopt;
         case '"':
             word_byte('"', false);
             if (push(entry_kind::double_quote, reader.places().here())) {
                 mode_ = mode{};
                 mode_.double_quoted = true;
             }
-            return GO_ON;
+            return std::nullopt;
         case '\\':
             if (reader.peek() == '\n') {
                 // Both go, and the word or the blanks around go on.
                 reader.next_value();
-                return GO_ON;
+                return std::nullopt;
             }
             word_byte('\\', false);
             // Whatever it takes is a byte of the word.
-            return reader.next_value() == EOF ? EOF : GO_ON;
+            return reader.next_value() == EOF ? step{lexed::end()} : std::nullopt;
         case '`':
             backquote(reader);
-            return GO_ON;
+            return std::nullopt;
         case ';':
             semicolon(reader);
-            return GO_ON;
+            return std::nullopt;
         case '&':
         case '|':
             end_operator_word();
             leave_pattern_position();
             mode_.command_position = true;
-            return GO_ON;
+            return std::nullopt;
         case '<':
             // "esac<" ends the case first: the '<' may begin a here-document.
             end_operator_word();
@@ -447,7 +448,7 @@ struct shell_lexer {
             if (mode_.case_state != in_case::pattern && !mode_.arithmetic) {
                 here_document(reader);
             }
-            return GO_ON;
+            return std::nullopt;
         case '(':
             return open_paren(reader, dollar);
         case ')':
@@ -456,11 +457,11 @@ struct shell_lexer {
             if (dollar) {
                 word_byte('{', false);
                 begin_parameter();
-                return c;
+                return lexed::of_byte(static_cast<unsigned char>(c));
             }
             if (in_pattern) {
                 word_byte('{', false);
-                return GO_ON;
+                return std::nullopt;
             }
             {
                 // Only bash's reserved word opens a group; "echo {" and
@@ -469,24 +470,24 @@ struct shell_lexer {
                 const bool reserved = reserved_brace(reader);
                 word_byte('{', true);
                 if (!reserved) {
-                    return GO_ON;
+                    return std::nullopt;
                 }
             }
             if (push_bracket(entry_kind::brace)) {
                 ++mode_.braces;
             }
-            return c;
+            return lexed::of_byte(static_cast<unsigned char>(c));
         case '}':
             if (in_pattern) {
                 word_byte('}', false);
-                return GO_ON;
+                return std::nullopt;
             }
             // In a "${"'s code any '}' is a bracket; elsewhere only a
             // reserved "}" with a reserved "{" open in the same code, so that
             // "${x}}" and "a}" close nothing.
             if (!mode_.parameter && (mode_.braces == 0 || !reserved_brace(reader))) {
                 word_byte('}', true);
-                return GO_ON;
+                return std::nullopt;
             }
             if (top_bracket() == entry_kind::parameter) {
                 end_word();
@@ -494,56 +495,56 @@ struct shell_lexer {
                 word_byte('}', true);
             }
             close_bracket();
-            return c;
+            return lexed::of_byte(static_cast<unsigned char>(c));
         default: // '[' or ']'
             word_byte(static_cast<char>(c), false);
             if (in_pattern) {
-                return GO_ON; // a glob's
+                return std::nullopt; // a glob's
             }
             if (c == '[') {
                 push_bracket(entry_kind::square);
             } else {
                 close_bracket();
             }
-            return c;
+            return lexed::of_byte(static_cast<unsigned char>(c));
         }
     }
 
     // Inside double quotes: only its end, a backslash, "$(", "${" and a
     // backquote matter.
-    template <typename Cursor> int quoted_step(Cursor &reader)
+    template <typename Cursor> step quoted_step(Cursor &reader)
     {
         handled_ = reader.offset();
         const int c = reader.next_marked(BRACKETS | SPECIALS);
         switch (c) {
         case EOF:
-            return EOF;
+            return lexed::end();
         case '"':
             if (!stack_.empty() && stack_.back_kind() == entry_kind::double_quote) {
                 mode_ = stack_.pop().saved;
             } else {
                 mode_ = mode{};
             }
-            return GO_ON;
+            return std::nullopt;
         case '\\':
-            return reader.next_value() == EOF ? EOF : GO_ON;
+            return reader.next_value() == EOF ? step{lexed::end()} : std::nullopt;
         case '`':
             backquote(reader);
-            return GO_ON;
+            return std::nullopt;
         case '(':
             if (dollar_before(reader)) {
                 begin_code(entry_kind::substitution, reader.peek() == '(');
-                return c;
+                return lexed::of_byte(static_cast<unsigned char>(c));
             }
-            return GO_ON;
+            return std::nullopt;
         case '{':
             if (dollar_before(reader)) {
                 begin_parameter();
-                return c;
+                return lexed::of_byte(static_cast<unsigned char>(c));
             }
-            return GO_ON;
+            return std::nullopt;
         default:
-            return GO_ON;
+            return std::nullopt;
         }
     }
 
@@ -771,12 +772,12 @@ struct shell_lexer {
         return e.kind;
     }
 
-    template <typename Cursor> int open_paren(Cursor &reader, bool dollar)
+    template <typename Cursor> step open_paren(Cursor &reader, bool dollar)
     {
         if (dollar) {
             word_byte('(', false);
             begin_code(entry_kind::substitution, reader.peek() == '(');
-            return '(';
+            return lexed::of_byte('(');
         }
         // "in(" begins the patterns first, and "esac(" ends the case: the
         // '(' is then a pattern's or code's.
@@ -784,13 +785,13 @@ struct shell_lexer {
         if (mode_.case_state == in_case::pattern_position) {
             // The '(' a pattern may begin with.
             leave_pattern_position();
-            return GO_ON;
+            return std::nullopt;
         }
         if (mode_.case_state == in_case::pattern) {
             // A group, as extglob's "@(a|b)" and "!(x)": real completion
             // scripts have them.
             ++mode_.groups;
-            return GO_ON;
+            return std::nullopt;
         }
         if (reader.peek() == '(') {
             if (push_bracket(entry_kind::arithmetic)) {
@@ -800,26 +801,26 @@ struct shell_lexer {
             push_bracket(entry_kind::paren);
         }
         mode_.command_position = true;
-        return '(';
+        return lexed::of_byte('(');
     }
 
-    int close_paren()
+    step close_paren()
     {
         end_operator_word();
         if (mode_.case_state == in_case::pattern && mode_.groups > 0) {
             --mode_.groups;
-            return GO_ON;
+            return std::nullopt;
         }
         if (mode_.case_state == in_case::pattern || mode_.case_state == in_case::pattern_position) {
             // The end of a pattern.
             mode_.case_state = in_case::commands;
             mode_.command_position = true;
-            return GO_ON;
+            return std::nullopt;
         }
         if (close_bracket() != entry_kind::substitution) {
             mode_.command_position = true;
         }
-        return ')';
+        return lexed::of_byte(')');
     }
 
     template <typename Cursor> void semicolon(Cursor &reader)
