@@ -39,7 +39,7 @@ template <typename Places> void skip_plain_text(benchmark::State &state, vector_
     for (auto _ : state) {
         std::FILE *in = fmemopen(text.data(), text.size(), "r");
         benchmark::DoNotOptimize(
-            with_vectors(isa, [in]<typename V>() { return cursor<Places, V>(in).next_bracket(); }));
+            with_vectors(isa, [in]<typename V>() { return cursor<stream_source, Places, V>(in).next_bracket(); }));
         std::fclose(in);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));

@@ -246,8 +246,9 @@ class cursor {
             const auto left = static_cast<std::ptrdiff_t>(reach - taken);
             end = bytes.end - bytes.begin > left ? bytes.begin + left : bytes.end;
         }
-        // A source that has read nothing yet may have no bytes to show.
-        if (bytes.begin == nullptr || bytes.begin == end) {
+        // A source that has read nothing yet may have no bytes to show: both
+        // ends are null then.
+        if (bytes.begin == end) {
             return searched::passed;
         }
         const found_block found = search_blocks_with<V, Specials>(bytes.begin, end, bytes.begin, places_, marks);
