@@ -295,6 +295,13 @@ constexpr bool begins_command_after(std::string_view word)
            word == "until" || word == "!" || word == "{" || word == "}";
 }
 
+// A reserved word that ends a compound command, where a command begins:
+// a '}' after it is a word of its own ("{ while x; do y; done }").
+constexpr bool ends_compound_command(std::string_view word)
+{
+    return word == "done" || word == "fi" || word == "esac";
+}
+
 } // namespace shell_detail
 
 struct shell_lexer {
@@ -670,6 +677,7 @@ struct shell_lexer {
         case in_case::pattern:
             if (mode_.first_pattern_word && word == "esac") {
                 end_case();
+                mode_.command_position = true;
             }
             mode_.first_pattern_word = false;
             return;
@@ -684,9 +692,11 @@ struct shell_lexer {
         }
         if (mode_.word_in_command_position && word == "esac" && mode_.case_state == in_case::commands) {
             end_case();
+            mode_.command_position = true;
             return;
         }
-        if (shell_detail::begins_command_after(word)) {
+        if (shell_detail::begins_command_after(word) ||
+            (mode_.word_in_command_position && shell_detail::ends_compound_command(word))) {
             mode_.command_position = true;
         }
     }

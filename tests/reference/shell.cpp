@@ -33,9 +33,10 @@
 //   that closes its first '('; brackets opened in arithmetic keep it, and
 //   "$(", "${" and backquotes open code that is not.
 // - A word begins a command at the start of the text, of a "$(" or of a
-//   backquote's code, after an operator byte but '<' and '>', and after the
+//   backquote's code, after an operator byte but '<' and '>', after the
 //   words then, do, else, elif, if, while, until, '!', '{' and '}' standing
-//   alone; not at the start of a "${".
+//   alone, and after done, fi and esac where they begin a command, so that
+//   the '}' of "{ while x; do y; done }" closes; not at the start of a "${".
 // - A reserved '}' is a bracket while a reserved '{' is open in the same
 //   code, past brackets and cases but not across a "$(", "${" or backquote,
 //   and any '}' is one in a "${"'s code; either closes the innermost bracket
@@ -101,6 +102,13 @@ bool leads_a_command(std::string_view word)
 {
     return word == "then" || word == "do" || word == "else" || word == "elif" || word == "if" || word == "while" ||
            word == "until" || word == "!" || word == "{" || word == "}";
+}
+
+// A reserved word that closes a compound command when it begins one: the
+// next word may be the "}" of a group around it.
+bool closes_a_compound(std::string_view word)
+{
+    return word == "done" || word == "fi" || word == "esac";
 }
 
 // A word as bash reads it, with each backslash and newline dropped.
@@ -487,6 +495,7 @@ class lexer {
             case case_stage::commands:
                 if (words_.word_leads && word == "esac") {
                     frames_.pop_back();
+                    words_.next_leads = true;
                     return;
                 }
                 break;
@@ -499,7 +508,7 @@ class lexer {
             push(kind::case_command, arithmetic());
             return;
         }
-        words_.next_leads = leads_a_command(word);
+        words_.next_leads = leads_a_command(word) || (words_.word_leads && closes_a_compound(word));
     }
 
     // One step of code. A word's end is read on its own step, as it may end
@@ -658,7 +667,7 @@ class lexer {
         if (joined(text_.substr(p, end - p)) == "esac") {
             frames_.pop_back();
             words_ = words{};
-            words_.next_leads = false;
+            words_.next_leads = true;
             return end;
         }
         f.stage = case_stage::pattern;
