@@ -172,6 +172,28 @@ TEST(Scan, NeitherBlocksNorRefillsChangeWhatIsDecidedOrTaken)
 // and move what it keeps to its front.
 using small_file_buffer = basic_file_buffer<160, 96>;
 
+// Calls read.template operator()<V>(in) on a memory stream of text, for
+// each way V of searching plain bytes that this processor runs and each size
+// of the stream's buffer, which puts the ends of the stream's fills, and of
+// the linter's reads, elsewhere in the text.
+template <typename Read> void for_each_way_of_reading(const std::string &text, Read read)
+{
+    const std::size_t buffer_sizes[] = {0, 1, 63, 64, 65, 200};
+    for (const vector_isa isa : available_vector_isas()) {
+        for (const std::size_t buffer_size : buffer_sizes) {
+            SCOPED_TRACE(testing::Message() << name_of(isa) << ", buffer " << buffer_size << ": \"" << text << '"');
+            std::vector<char> buffer(buffer_size);
+            std::FILE *in = fmemopen(const_cast<char *>(text.empty() ? buffer.data() : text.data()), text.size(), "r");
+            ASSERT_NE(in, nullptr);
+            if (buffer_size != 0) {
+                ASSERT_EQ(std::setvbuf(in, buffer.data(), _IOFBF, buffer_size), 0);
+            }
+            with_vectors(isa, [&]<typename V>() { read.template operator()<V>(in); });
+            std::fclose(in);
+        }
+    }
+}
+
 // Reads the whole of in, which holds text, with the cursor's moves in a
 // random order, checking each value, the source's offset and the place of
 // each byte taken against the text itself.
@@ -226,27 +248,16 @@ void read_in_any_order(std::FILE *in, const std::string &text, std::mt19937 &ran
 TEST(Cursor, AnyMixOfMovesReadsAsOneByteAtATime)
 {
     std::mt19937 random(20261212); // NOLINT(cert-msc32-c,cert-msc51-cpp)
-    const std::size_t buffer_sizes[] = {0, 1, 63, 64, 65, 200};
     for (int round = 0; round < 200; ++round) {
         const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 300)(random);
-        std::string text = nested_text(random, size, round % 2 == 0 ? 0.3 : 0.03);
-        for (const vector_isa isa : available_vector_isas()) {
-            for (const std::size_t buffer_size : buffer_sizes) {
-                SCOPED_TRACE(testing::Message() << name_of(isa) << ", buffer " << buffer_size << ": \"" << text << '"');
-                std::vector<char> buffer(buffer_size);
-                std::FILE *in = fmemopen(text.empty() ? buffer.data() : text.data(), text.size(), "r");
-                ASSERT_NE(in, nullptr);
-                if (buffer_size != 0) {
-                    ASSERT_EQ(std::setvbuf(in, buffer.data(), _IOFBF, buffer_size), 0);
-                }
-                with_vectors(isa, [&]<typename V>() { read_in_any_order<stream_source, V>(in, text, random); });
-                ASSERT_EQ(std::fseek(in, 0, SEEK_SET), 0);
-                with_vectors(isa, [&]<typename V>() { read_in_any_order<file_buffer, V>(in, text, random); });
-                ASSERT_EQ(std::fseek(in, 0, SEEK_SET), 0);
-                with_vectors(isa, [&]<typename V>() { read_in_any_order<small_file_buffer, V>(in, text, random); });
-                std::fclose(in);
-            }
-        }
+        const std::string text = nested_text(random, size, round % 2 == 0 ? 0.3 : 0.03);
+        for_each_way_of_reading(text, [&]<typename V>(std::FILE *in) {
+            read_in_any_order<stream_source, V>(in, text, random);
+            ASSERT_EQ(std::fseek(in, 0, SEEK_SET), 0);
+            read_in_any_order<file_buffer, V>(in, text, random);
+            ASSERT_EQ(std::fseek(in, 0, SEEK_SET), 0);
+            read_in_any_order<small_file_buffer, V>(in, text, random);
+        });
     }
 }
 
@@ -295,7 +306,6 @@ template <typename V> void read_in_reach(std::FILE *in, const std::string &text,
 TEST(Cursor, ASearchInReachLetsALexerReadAgainEveryBytePassed)
 {
     std::mt19937 random(20261213); // NOLINT(cert-msc32-c,cert-msc51-cpp)
-    const std::size_t buffer_sizes[] = {0, 1, 63, 64, 65, 200};
     const std::string_view plain = "ab $\t";
     const std::string_view marked = "()[]{}#\"\n";
     for (int round = 0; round < 100; ++round) {
@@ -308,19 +318,7 @@ TEST(Cursor, ASearchInReachLetsALexerReadAgainEveryBytePassed)
             }
             text += marked[std::uniform_int_distribution<std::size_t>(0, marked.size() - 1)(random)];
         }
-        for (const vector_isa isa : available_vector_isas()) {
-            for (const std::size_t buffer_size : buffer_sizes) {
-                SCOPED_TRACE(testing::Message() << name_of(isa) << ", buffer " << buffer_size << ": \"" << text << '"');
-                std::vector<char> buffer(buffer_size);
-                std::FILE *in = fmemopen(text.empty() ? buffer.data() : text.data(), text.size(), "r");
-                ASSERT_NE(in, nullptr);
-                if (buffer_size != 0) {
-                    ASSERT_EQ(std::setvbuf(in, buffer.data(), _IOFBF, buffer_size), 0);
-                }
-                with_vectors(isa, [&]<typename V>() { read_in_reach<V>(in, text, random); });
-                std::fclose(in);
-            }
-        }
+        for_each_way_of_reading(text, [&]<typename V>(std::FILE *in) { read_in_reach<V>(in, text, random); });
     }
 }
 
@@ -358,7 +356,6 @@ template <typename V> void read_looking_back(std::FILE *in, const std::string &t
 TEST(Cursor, ASearchTellsTheBytesItPassedUpToTheBoundItKeeps)
 {
     std::mt19937 random(20261214); // NOLINT(cert-msc32-c,cert-msc51-cpp)
-    const std::size_t buffer_sizes[] = {0, 1, 63, 64, 65, 200};
     for (int round = 0; round < 100; ++round) {
         std::string text;
         const int runs = std::uniform_int_distribution<int>(0, 12)(random);
@@ -369,19 +366,7 @@ TEST(Cursor, ASearchTellsTheBytesItPassedUpToTheBoundItKeeps)
             }
             text += "()#\""[std::uniform_int_distribution<std::size_t>(0, 3)(random)];
         }
-        for (const vector_isa isa : available_vector_isas()) {
-            for (const std::size_t buffer_size : buffer_sizes) {
-                SCOPED_TRACE(testing::Message() << name_of(isa) << ", buffer " << buffer_size << ": \"" << text << '"');
-                std::vector<char> buffer(buffer_size);
-                std::FILE *in = fmemopen(text.empty() ? buffer.data() : text.data(), text.size(), "r");
-                ASSERT_NE(in, nullptr);
-                if (buffer_size != 0) {
-                    ASSERT_EQ(std::setvbuf(in, buffer.data(), _IOFBF, buffer_size), 0);
-                }
-                with_vectors(isa, [&]<typename V>() { read_looking_back<V>(in, text); });
-                std::fclose(in);
-            }
-        }
+        for_each_way_of_reading(text, [&]<typename V>(std::FILE *in) { read_looking_back<V>(in, text); });
     }
 }
 
