@@ -87,11 +87,13 @@ template <std::size_t Keeps, std::size_t Block> class basic_file_buffer {
 
     [[nodiscard]] buffered_bytes ahead() const
     {
+        held_in_data();
         return {next_, end_};
     }
 
     [[nodiscard]] buffered_bytes behind() const
     {
+        held_in_data();
         return {kept_, next_};
     }
 
@@ -132,6 +134,17 @@ template <std::size_t Keeps, std::size_t Block> class basic_file_buffer {
     }
 
   private:
+    // The three pointers are into data_, never null: said for the analyzer,
+    // which loses track of it across the scan's calls.
+    void held_in_data() const
+    {
+#ifdef __clang_analyzer__
+        if (kept_ == nullptr || next_ == nullptr || end_ == nullptr) {
+            __builtin_unreachable();
+        }
+#endif
+    }
+
     static std::size_t read_size_of(std::FILE *in, int fd)
     {
         const std::size_t own = fd < 0 ? __fbufsize(in) : 0;

@@ -99,7 +99,7 @@ template <typename Observer> class line_watch {
     // last of them is not a blank.
     void passed(const char *p, std::ptrdiff_t n, Observer &observer)
     {
-        if (n <= 0 || p == nullptr) {
+        if (n <= 0) {
             return; // nothing passed: a source with nothing to show passes none
         }
         if (!meter_.measuring && !is_line_blank(static_cast<unsigned char>(p[n - 1]))) [[likely]] {
