@@ -251,12 +251,13 @@ template <const program &P, is_lexer Lexer, byte_source Source, typename Input, 
 // first fault, and no further: the value after the fault is taken but not
 // examined. Source is how in is read: the stream in its own buffer, as the
 // programs read, or a buffer of the scan's own (file_buffer.hpp), as the
-// linter reads, with the lexers that look back. The kinds of the brackets still open are left in open, which
-// the caller owns: cell_stack or kind_array (open_kinds.hpp). Lexer says
-// which bytes are brackets (lexers/): every bracket byte, for the programs.
-// isa is how the plain bytes are searched: the processor's best, or any
-// other it runs, as the tests try each. lexer reads the file, from its
-// start: a dialect's, for a lexer of several.
+// linter reads, with the lexers that look back. The kinds of the brackets
+// still open are left in open, which the caller owns: cell_stack or
+// kind_array (open_kinds.hpp). Lexer says which bytes are brackets
+// (lexers/): every bracket byte, for the programs. isa is how the plain
+// bytes are searched: the processor's best, or any other it runs, as the
+// tests try each. lexer reads the file, from its start: a dialect's, for a
+// lexer of several.
 template <const program &P, byte_source Source = stream_source, lexer_argument Lexer = text_lexer, typename Input,
           typename Kinds>
 scan_result scan_with(Input in, Kinds &open, vector_isa isa, Lexer &&lexer)
