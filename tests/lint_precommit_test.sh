@@ -61,18 +61,21 @@ fi
 
 printf '{"a": [1,\n  2}\n' >bad.json
 # A name that reads as an option must still be checked as a file.
-printf '(\n' >-q
-git add bad.json -- -q
+printf '(\n' >-q.c
+# A file of a kind the linter does not know is left alone by the hook,
+# whatever its brackets: prose, a template, a completion with no "#!".
+printf 'see (1\n' >NOTES
+git add bad.json NOTES -- -q.c
 run_hook
 if ((hook_status != 1)); then
     fail "with bad.json: pre-commit exited with $hook_status, not 1"
 fi
 expected=("bad.json:2:4: error: '}' does not close '['" "bad.json:1:7: note: '[' opened here"
-    "-q:1:1: error: '(' is never closed")
+    "-q.c:1:1: error: '(' is never closed")
 for line in "${expected[@]}"; do
     grep -qxF -- "$line" <<<"$output" || fail "with bad.json: the output lacks the line: $line"
 done
-for name in good.json good.c image.bin; do
+for name in good.json good.c image.bin NOTES; do
     if grep -q "^$name:" <<<"$output"; then
         fail "with bad.json: $name is reported"
     fi

@@ -206,7 +206,8 @@ TEST_F(Lint, EachFaultIsReportedInItsExactWords)
         {"a line longer than the input buffer", std::string(300'000, 'x') + "}",
          "F:1:300001: error: '}' with nothing open\n"},
     };
-    // The name as given, directory and all.
+    // The name as given, directory and all. The bytes that make a file
+    // binary to a walk are columns to a file checked as a language.
     const std::string name = "src/sample.c";
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -216,7 +217,7 @@ TEST_F(Lint, EachFaultIsReportedInItsExactWords)
             report.replace(at, 1, name);
             at += name.size();
         }
-        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({name}), report, "", 1));
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"--lang=c", name}), report, "", 1));
     }
 }
 
@@ -392,12 +393,16 @@ TEST_F(Lint, PlacesAgreeWithParencheckWhereOnRandomTexts)
     EXPECT_GE(left_open, 30);
     EXPECT_GE(good, 10);
 
-    const child_outcome got = lint(names);
+    // Random texts hold NUL bytes, which make a file binary unless a
+    // language is asked for.
+    std::vector<std::string> arguments{"--lang=text"};
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    const child_outcome got = lint(arguments);
     ASSERT_NO_FATAL_FAILURE(expect_outcome(got, want, "", 1));
     // Where the whole differs, name the first text that does.
     if (got.out != want) {
         for (std::size_t i = 0; i < names.size(); ++i) {
-            const child_outcome alone = lint({names[i]});
+            const child_outcome alone = lint({"--lang=text", names[i]});
             if (alone.out != report_from_where_line(names[i], where_lines[i])) {
                 ADD_FAILURE() << "first text that differs: \"" << printable(texts[i])
                               << "\"\nparencheck-where: " << where_lines[i] << "parencheck-lint:\n"
@@ -421,13 +426,148 @@ TEST_F(Lint, AMissingFileIsTroubleAndTheFilesAfterItAreStillChecked)
                    no_such_file("no/such/dir/x.c"), 2);
 }
 
-TEST_F(Lint, ADirectoryIsTrouble)
+// Outside a git work tree (see lint_git_test.sh for inside one), a
+// directory's files are all those under it but hidden ones, in the order
+// git sorts paths; a file whose kind is unknown, binary data and patches
+// are not checked there, and links are not followed.
+TEST_F(Lint, ADirectoryIsWalked)
 {
-    write_usual_files();
-    write("sub/inner.txt", "");
-    expect_outcome(lint({"sub", "bad.txt"}), bad_report,
-                   std::string("parencheck-lint: sub: ") + std::strerror(EISDIR) + "\n", 2);
-    expect_outcome(lint({"good.txt", "/"}), "", std::string("parencheck-lint: /: ") + std::strerror(EISDIR) + "\n", 2);
+    write("tree/a.c", "{");
+    write("tree/a/x.c", ")");
+    write("tree/a.py", "x = [\n");
+    write("tree/b.c", "(");
+    write("tree/.hidden/h.c", "(");
+    write("tree/.h.c", "(");
+    write("tree/sub/README", "see (1\n");
+    write("tree/sub/tool", "#!/bin/sh\necho $(\n");
+    write("tree/sub/data.bin", std::string("\0(", 2));
+    write("tree/sub/fix.patch", "--- a\n+++ b\n-(\n+[\n");
+    ASSERT_EQ(symlink("nowhere", path("tree/dangling.c").c_str()), 0) << std::strerror(errno);
+    ASSERT_EQ(symlink("b.c", path("tree/link.c").c_str()), 0) << std::strerror(errno);
+    const std::string reports = "tree/a.c:1:1: error: '{' is never closed\n"
+                                "tree/a.py:1:5: error: '[' is never closed\n"
+                                "tree/a/x.c:1:1: error: ')' with nothing open\n"
+                                "tree/b.c:1:1: error: '(' is never closed\n"
+                                "tree/sub/tool:2:7: error: '(' is never closed\n";
+    expect_outcome(lint({"tree"}), reports, "", 1);
+    expect_outcome(lint({"tree/"}), reports, "", 1);
+    expect_outcome(lint({"."}), reports, "", 1);
+    const std::string kinds = "c\ttree/a.c\n"
+                              "python\ttree/a.py\n"
+                              "c\ttree/a/x.c\n"
+                              "c\ttree/b.c\n"
+                              "unknown\ttree/sub/README\n"
+                              "none\ttree/sub/data.bin\n"
+                              "none\ttree/sub/fix.patch\n"
+                              "shell\ttree/sub/tool\n";
+    expect_outcome(lint({"--show-language", "tree"}), kinds, "", 0);
+    // Named, a file of a kind unknown is text, unless --ignore-unknown; a
+    // link is followed, and a hidden directory walked.
+    expect_outcome(lint({"tree/sub/README", "tree/link.c"}),
+                   "tree/sub/README:1:5: error: '(' is never closed\ntree/link.c:1:1: error: '(' is never closed\n", "",
+                   1);
+    expect_outcome(lint({"--ignore-unknown", "tree/sub/README"}), "", "", 0);
+    expect_outcome(lint({"tree/.hidden"}), "tree/.hidden/h.c:1:1: error: '(' is never closed\n", "", 1);
+    expect_outcome(lint({"tree/dangling.c"}), "", no_such_file("tree/dangling.c"), 2);
+}
+
+// Names that would break a line-based reader are quoted as git quotes them.
+TEST_F(Lint, ANameThatHoldsAControlByteIsQuoted)
+{
+    write("q/a\nb.c", "(");
+    write("q/t\tb.c", "");
+    write("q/\"x.c", "");
+    expect_outcome(lint({"q"}), "\"q/a\\nb.c\":1:1: error: '(' is never closed\n", "", 1);
+    expect_outcome(lint({"--show-language", "q"}), "c\tq/\"x.c\nc\t\"q/a\\nb.c\"\nc\t\"q/t\\tb.c\"\n", "", 0);
+    // A name that begins with a double quote is quoted, so that no name
+    // reads as another.
+    write("\"x.c", "(");
+    expect_outcome(lint({"\"x.c"}), "\"\\\"x.c\":1:1: error: '(' is never closed\n", "", 1);
+}
+
+// Standard input as an editor sends it: named, read as that file is read.
+TEST_F(Lint, StandardInputTakesTheNameItIsGiven)
+{
+    expect_outcome(lint({"--stdin-filename=src/z.js"}, {.input = "f(/)/);\n"}), "", "", 0);
+    expect_outcome(lint({"--stdin-filename", "src/z.py", "-"}, {.input = "f(')'\n"}),
+                   "src/z.py:1:2: error: '(' is never closed\n", "", 1);
+    // With no name, an unknown kind is text; --ignore-unknown leaves it.
+    expect_outcome(lint({}, {.input = "f(\n"}), "<stdin>:1:2: error: '(' is never closed\n", "", 1);
+    expect_outcome(lint({"--ignore-unknown"}, {.input = "f(\n"}), "", "", 0);
+    expect_outcome(lint({"--show-language", "--stdin-filename=a.rs"}, {.input = "f(\n"}), "rust\ta.rs\n", "", 0);
+}
+
+// The configuration above the current directory, up to the work tree's
+// top: its excludes leave out named and walked files and standard input
+// named so; its languages name kinds; its hint turns the guess off.
+TEST_F(Lint, TheConfigurationIsFoundAndFollowed)
+{
+    write(".parencheck.toml", "exclude = [\"vendor\", \"*.min.js\"]\n"
+                              "hint = false\n"
+                              "[languages]\n"
+                              "\"completions/special\" = \"text\"\n"
+                              "\"completions/*\" = \"shell\"\n");
+    write("vendor/v.c", "(");
+    write("web/app.min.js", "(");
+    write("completions/tool", "f() { echo ')'; }\n");
+    write("completions/special", "x ) y\n");
+    write("src/a.c", "int f() {\n    if (x) {\n        g();\n\nint h() {}\n");
+    const std::string a_report = "src/a.c:2:12: error: '{' is never closed\n";
+    const child_outcome walked = lint({"."});
+    expect_outcome(walked, "completions/special:1:3: error: ')' with nothing open\n" + a_report, "", 1);
+    expect_outcome(lint({"vendor/v.c", "web/app.min.js"}), "", "", 0);
+    expect_outcome(lint({"--stdin-filename=vendor/x.c"}, {.input = "("}), "", "", 0);
+    // From below, the same file; --no-config and --config say otherwise.
+    child_setup below{.working_directory = path("src")};
+    below.arguments = {"../vendor/v.c", "a.c"};
+    expect_outcome(run_child(linter, below), "a.c:2:12: error: '{' is never closed\n", "", 1);
+    expect_outcome(lint({"--no-config", "vendor/v.c", "src/a.c"}),
+                   "vendor/v.c:1:1: error: '(' is never closed\n" + a_report +
+                       "src/a.c:5:1: note: '}' is probably missing before this line\n",
+                   "", 1);
+    write("other.toml", "");
+    expect_outcome(lint({"--config=other.toml", "vendor/v.c"}), "vendor/v.c:1:1: error: '(' is never closed\n", "", 1);
+    // A work tree's top ends the search.
+    write("inner/.git", "");
+    write("inner/v.c", "(");
+    child_setup inner{.working_directory = path("inner")};
+    inner.arguments = {"v.c"};
+    expect_outcome(run_child(linter, inner), "v.c:1:1: error: '(' is never closed\n", "", 1);
+}
+
+// Bad configuration stops the run before any file is checked, with the
+// file, line, column and reason.
+TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
+{
+    write("bad.c", "(");
+    struct row {
+        const char *text;
+        const char *message;
+    };
+    const row rows[] = {
+        {"exclude = \"x\"\n", "c.toml:1:11: 'exclude' must be an array of strings"},
+        {"exclude = [1]\n", "c.toml:1:12: 'exclude' must be an array of strings"},
+        {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
+        {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
+        {"[languages]\n\"a\" = \"cobol\"\n",
+         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex)"},
+        {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
+        {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
+        {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text);
+        write("c.toml", r.text);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"--config=c.toml", "bad.c"}), "",
+                                               std::string("parencheck-lint: ") + r.message + "\n", 2));
+    }
+    write("dir.toml/x", "");
+    expect_outcome(lint({"--config=dir.toml", "bad.c"}), "",
+                   std::string("parencheck-lint: dir.toml: ") + std::strerror(EISDIR) + "\n", 2);
+    expect_outcome(lint({"--config=none.toml", "bad.c"}), "", no_such_file("none.toml"), 2);
+    // Found rather than given, the same.
+    write(".parencheck.toml", "hint = \"no\"\n");
+    expect_outcome(lint({"bad.c"}), "", "parencheck-lint: .parencheck.toml:1:8: 'hint' must be true or false\n", 2);
 }
 
 // A writer on a named pipe, in a thread of its own: it opens the pipe, which
@@ -599,9 +739,12 @@ TEST_F(Lint, AnEmptyFileIsWellFormed)
     expect_outcome(lint({"empty.txt", "bad.txt", "empty.txt"}), bad_report, "", 1);
 }
 
-// No byte is taken for text or for its end: NUL, 0xFF and every other byte
-// pass unseen, and only the six bracket bytes count.
-TEST_F(Lint, ABinaryFileIsJudgedByItsBracketBytes)
+// Binary data holds bracket bytes by chance: a file with a NUL byte among
+// its first 8,000, as git and grep decide, is not checked, nor listed as a
+// language. Asked for a language, no byte is taken for text or for its
+// end: NUL, 0xFF and every other byte pass unseen, and only the six
+// bracket bytes count.
+TEST_F(Lint, ABinaryFileIsCheckedOnlyWhenALanguageIsAsked)
 {
     std::mt19937 random(424242); // NOLINT(cert-msc32-c,cert-msc51-cpp)
     std::uniform_int_distribution<int> any_byte(0, 255);
@@ -621,14 +764,29 @@ TEST_F(Lint, ABinaryFileIsJudgedByItsBracketBytes)
     }
     const std::size_t at = 700'001;
     big[at] = '(';
-    ASSERT_NO_FATAL_FAILURE(write("big.bin", big));
-    expect_outcome(lint({"big.bin"}), "big.bin:" + line_and_column(big, at) + ": error: '(' is never closed\n", "", 1);
+    ASSERT_NO_FATAL_FAILURE(write("big.c", big));
+    expect_outcome(lint({"big.c"}), "", "", 0);
+    expect_outcome(lint({"--show-language", "big.c"}), "none\tbig.c\n", "", 0);
+    expect_outcome(lint({"--lang=text", "big.c"}), "big.c:" + line_and_column(big, at) + ": error: '(' is never closed\n",
+                   "", 1);
     big[at] = plain_byte();
-    ASSERT_NO_FATAL_FAILURE(write("big.bin", big));
-    expect_outcome(lint({"big.bin"}), "", "", 0);
+    ASSERT_NO_FATAL_FAILURE(write("big.c", big));
+    expect_outcome(lint({"--lang=text", "big.c"}), "", "", 0);
+
+    // The first NUL at the 8,000th byte makes a file binary; one byte later
+    // it does not, and the file is read by its language's rules.
+    for (const std::size_t nul : {std::size_t{7999}, std::size_t{8000}}) {
+        std::string text(9000, 'x');
+        text[nul] = '\0';
+        text += "(\n";
+        ASSERT_NO_FATAL_FAILURE(write("late.c", text));
+        const bool binary = nul < 8000;
+        expect_outcome(lint({"late.c"}), binary ? "" : "late.c:1:9001: error: '(' is never closed\n", "",
+                       binary ? 0 : 1);
+    }
 
     // Short random binaries, brackets among every other byte value, in one run.
-    std::vector<std::string> names;
+    std::vector<std::string> names{"--lang=text"};
     std::string want;
     for (int i = 0; i < 60; ++i) {
         std::string bytes(std::uniform_int_distribution<std::size_t>(0, 80)(random), '\0');

@@ -30,9 +30,10 @@ class file_head {
     ~file_head();
 
     // Reads from the descriptor fd, nothing of which may have been read
-    // through a stream, up to the end of its lines-th line, its end, or
-    // HEAD_LIMIT bytes. 0, or an errno value: the read's, or ENOMEM.
-    int read(int fd, int lines);
+    // through a stream, up to the end of its lines-th line and at least
+    // at_least bytes, or to its end, or HEAD_LIMIT bytes. 0, or an errno
+    // value: the read's, or ENOMEM.
+    int read(int fd, int lines, std::size_t at_least);
 
     // The bytes read.
     [[nodiscard]] std::string_view bytes() const

@@ -253,18 +253,15 @@ constexpr std::string_view mode_named(std::string_view line)
 // How many of a file's first lines may hold its "#!" line or a mode line.
 inline constexpr int HEAD_LINES = 5;
 
-// The language a file is checked as: the one given by --lang (forced, when
-// not null); else the one its name's extension says; else the one its
-// first line's "#!" names, or a mode line among its first lines (head: the
-// first bytes of the file, as many as are at hand); else text.
-constexpr const language &language_of_file(std::string_view path, const language *forced, std::string_view head)
+// The language a file's name says: its ending; else the one its first
+// line's "#!" names, or a mode line among its first lines (head: the first
+// bytes of the file, as many as are at hand); else null, a file of a kind
+// unknown.
+constexpr const language *language_named_by(std::string_view path, std::string_view head)
 {
     using namespace languages_detail;
-    if (forced != nullptr) {
-        return *forced;
-    }
     if (const language *l = by_extension(path); l != nullptr) {
-        return *l;
+        return l;
     }
     for (int line = 0; line < HEAD_LINES && !head.empty(); ++line) {
         const std::size_t end = head.find('\n');
@@ -277,17 +274,23 @@ constexpr const language &language_of_file(std::string_view path, const language
                     : first_where(&language::modes, [mode](std::string_view m) { return same_ignoring_case(m, mode); });
         }
         if (l != nullptr) {
-            return *l;
+            return l;
         }
         head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
     }
-    return languages[0];
+    return nullptr;
 }
 
-// Whether a file's language may depend on its first bytes.
-constexpr bool language_needs_head(std::string_view path, const language *forced)
+// The language a file is checked as when it is checked: the one given by
+// --lang (forced, when not null), else the one its name or head says, else
+// text.
+constexpr const language &language_of_file(std::string_view path, const language *forced, std::string_view head)
 {
-    return forced == nullptr && languages_detail::by_extension(path) == nullptr;
+    if (forced != nullptr) {
+        return *forced;
+    }
+    const language *named = language_named_by(path, head);
+    return named != nullptr ? *named : languages[0];
 }
 
 #endif

@@ -6,10 +6,13 @@
 // report that could not be written. Trouble wins over a fault, and one file
 // in trouble stops nothing: the others are still checked.
 #include "lint/check.hpp"
+#include "lint/config.hpp"
 #include "lint/head.hpp"
+#include "lint/kind.hpp"
 #include "lint/languages.hpp"
 #include "lint/options.hpp"
 #include "lint/report.hpp"
+#include "lint/walk.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,8 +20,10 @@
 #include <memory>
 #include <new>
 #include <stdio_ext.h>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -26,16 +31,25 @@ constexpr const char *NAME = lint_rules.name;
 constexpr int EXIT_FAULT = 1;
 constexpr int EXIT_TROUBLE = 2;
 
+// A file to check: named on the command line, or found by a walk.
+struct to_check {
+    std::string name;
+    bool named;
+};
+
 // Every run of the linter: its options, the reporter they pick, the array
 // of open brackets that serves every file, and the status so far.
 struct run {
-    run(const lint_options &chosen, reporter &to) : options(chosen), report(to)
+    run(const lint_options &chosen, const lint_config &configured, reporter &to)
+        : options(chosen), config(configured), report(to)
     {
     }
 
     const lint_options &options;
+    const lint_config &config;
     reporter &report;
     kind_array open;
+    std::vector<to_check> files;
     int status = 0;
     bool stdin_checked = false;
     // Why the report first failed to reach standard output, as errno, or 0.
@@ -53,71 +67,131 @@ struct run {
 
     // A file that could not be checked: a line on the error stream, named as
     // given, and status 2. Whatever was reported before it comes first.
-    void trouble(const checked_file &file, const char *given_name, const char *reason)
+    void trouble(const checked_file &file, std::string_view given_name, const char *reason)
     {
         std::fflush(stdout);
         keep_write_error();
-        std::fprintf(stderr, "%s: %s: %s\n", NAME, given_name, reason);
+        std::fprintf(stderr, "%s: ", NAME);
+        put_name(stderr, given_name);
+        std::fprintf(stderr, ": %s\n", reason);
         report.trouble(file, reason);
         status = EXIT_TROUBLE;
     }
 
-    scan_result check_as(const language &lang, std::string_view path, file_input in)
+    // The files an argument names: itself, or those of a directory. The
+    // configuration's excludes leave out both kinds.
+    void gather(const char *argument)
     {
-        return lang.scan(in, open, best_vector_isa(), path, options.hint);
+        if (struct stat status{}; std::string_view(argument) != "-" && ::stat(argument, &status) == 0 &&
+                                  S_ISDIR(status.st_mode)) {
+            walk_directory(argument, {.file = [this](std::string &&name) {
+                                          if (!config.excludes(name)) {
+                                              files.push_back({std::move(name), false});
+                                          }
+                                      },
+                                      .trouble = [this](const std::string &name, const std::string &reason) {
+                                          trouble({name.c_str(), false}, name, reason.c_str());
+                                      }});
+            return;
+        }
+        if (std::string_view(argument) == "-" ? options.stdin_name == nullptr || !config.excludes(options.stdin_name)
+                                              : !config.excludes(argument)) {
+            files.push_back({argument, true});
+        }
     }
 
-    void check(const char *given_name)
+    // What a file is read as: --lang, or the configuration's language for
+    // its name, or what its head or name says. A file of a kind unknown is
+    // text when it is named, unless --ignore-unknown; --show-language tells
+    // it as unknown.
+    file_kind kind_for(std::string_view name, std::string_view head, bool named) const
     {
-        const bool is_stdin = std::string_view(given_name) == "-";
-        const checked_file file{is_stdin ? STDIN_NAME : given_name, is_stdin};
+        if (options.forced_language != nullptr) {
+            return {kind_is::language, options.forced_language};
+        }
+        const file_kind kind = kind_of_file(name, head);
+        // The configuration says what a name is, but not that binary data
+        // is text.
+        if (const language *l = config.language_for(name); l != nullptr && kind.is != kind_is::binary) {
+            return {kind_is::language, l};
+        }
+        if (kind.is == kind_is::unknown && named && !options.ignore_unknown && !options.show_language) {
+            return {kind_is::language, &languages[0]};
+        }
+        return kind;
+    }
+
+    void check(const to_check &entry)
+    {
+        const bool is_stdin = entry.named && entry.name == "-";
+        // Standard input named by --stdin-filename is that file to the
+        // reports and to the choice of its kind.
+        const char *name = is_stdin && options.stdin_name != nullptr ? options.stdin_name : entry.name.c_str();
+        const checked_file file{is_stdin && options.stdin_name == nullptr ? STDIN_NAME : name,
+                                is_stdin && options.stdin_name == nullptr};
         std::FILE *in = stdin;
         if (is_stdin) {
             // Read to its end or to a fault, standard input has nothing
             // left to check as a file of its own.
             if (stdin_checked) {
-                trouble(file, given_name, "standard input is named more than once: it is checked once");
+                trouble(file, entry.name, "standard input is named more than once: it is checked once");
                 return;
             }
             stdin_checked = true;
         } else {
             // Opening a FIFO waits for a writer, and reading a device may
             // wait for ever: what was reported before must be out first.
-            if (struct stat status{}; ::stat(given_name, &status) == 0 && !S_ISREG(status.st_mode)) {
+            if (struct stat status{}; ::stat(name, &status) == 0 && !S_ISREG(status.st_mode)) {
                 std::fflush(stdout);
                 keep_write_error();
             }
-            in = std::fopen(given_name, "r");
+            in = std::fopen(name, "r");
             if (in == nullptr) {
-                trouble(file, given_name, std::strerror(errno));
+                trouble(file, entry.name, std::strerror(errno));
                 return;
             }
         }
-        const scan_result result = check_stream(given_name, in);
+        const scan_result result = check_stream(entry, is_stdin && options.stdin_name == nullptr ? "" : name, in);
         if (!is_stdin) {
             // Read-only: closing can lose nothing that the scan has not seen.
             std::fclose(in);
         }
-        take(file, given_name, result);
+        take(file, entry.name, result);
     }
 
-    // The scan of a file opened, its language from its name or, for a name
-    // that does not say, its first lines.
-    scan_result check_stream(const char *given_name, std::FILE *in)
+    // The scan of a file opened, by the rules of its kind, which its name
+    // or its first bytes tell; or, for --show-language, its kind told.
+    scan_result check_stream(const to_check &entry, std::string_view name, std::FILE *in)
     {
-        if (!language_needs_head(given_name, options.forced_language)) {
-            return check_as(language_of_file(given_name, options.forced_language, {}), given_name, in);
-        }
+        // The first lines are waited for only where they may name the
+        // language; past them, the bytes for the binary test are taken as
+        // they come. --lang needs neither.
+        const bool named_kind = options.forced_language != nullptr || config.language_for(name) != nullptr ||
+                                languages_detail::by_extension(name) != nullptr;
         file_head head;
-        if (const int error = head.read(fileno(in), HEAD_LINES); error != 0) {
+        if (const int error = options.forced_language != nullptr
+                                  ? 0
+                                  : head.read(fileno(in), named_kind ? 0 : HEAD_LINES, BINARY_PROBE);
+            error != 0) {
             return {error == ENOMEM ? scan_status::out_of_memory : scan_status::read_error, error, nullptr, {}};
         }
-        return check_as(language_of_file(given_name, options.forced_language, head.bytes()), given_name,
-                        {in, head.bytes()});
+        const file_kind kind = kind_for(name, head.bytes(), entry.named);
+        if (options.show_language) {
+            std::printf("%s\t", kind.shown());
+            put_name(stdout, entry.named && entry.name == "-" && options.stdin_name != nullptr ? name : entry.name);
+            std::putchar('\n');
+            keep_write_error();
+            return {scan_status::good, 0, nullptr, {}};
+        }
+        if (kind.is != kind_is::language) {
+            return {scan_status::good, 0, nullptr, {}};
+        }
+        const bool hint = options.hint && config.hint.value_or(true);
+        return kind.lang->scan({in, head.bytes()}, open, best_vector_isa(), name, hint);
     }
 
     // What a scan found, reported.
-    void take(const checked_file &file, const char *given_name, const scan_result &result)
+    void take(const checked_file &file, std::string_view given_name, const scan_result &result)
     {
         switch (result.status) {
         case scan_status::good:
@@ -157,10 +231,20 @@ int lint(int argc, char **argv)
         return EXIT_TROUBLE;
     }
 
-    const std::unique_ptr<reporter> to = make_reporter(options.format, stdout);
-    run r(options, *to);
-    for (const char *name : options.files) {
-        r.check(name);
+    // Bad configuration stops the run before any file is checked: the
+    // files it would leave out or read otherwise must not be reported.
+    lint_config config;
+    if (!options.no_config && !load_config(options.config, config)) {
+        return EXIT_TROUBLE;
+    }
+    const std::unique_ptr<reporter> to =
+        make_reporter(options.show_language ? output_format::quiet : options.format, stdout);
+    run r(options, config, *to);
+    for (const char *argument : options.files) {
+        r.gather(argument);
+    }
+    for (const to_check &entry : r.files) {
+        r.check(entry);
     }
     r.report.finish();
     r.keep_write_error();

@@ -22,6 +22,11 @@ enum long_only : int {
     FORMAT = 256,
     LANG,
     NO_HINT,
+    IGNORE_UNKNOWN,
+    SHOW_LANGUAGE,
+    CONFIG,
+    NO_CONFIG,
+    STDIN_FILENAME,
     HELP,
     VERSION,
 };
@@ -145,11 +150,25 @@ void print_help()
     std::printf("Usage: %s [OPTION]... [--] [FILE]...\n", NAME);
     std::fputs("Check that the round, curly and square brackets of each FILE are well formed,\n"
                "and report the first fault of each bad file as compilers report errors.\n"
-               "With no FILE, or when FILE is -, read standard input.\n"
+               "With no FILE, or when FILE is -, read standard input. A directory is walked:\n"
+               "in a git work tree, its files that git does not ignore; elsewhere, all but\n"
+               "hidden ones.\n"
                "\n"
                "  -q, --quiet          print no report; the exit status alone tells\n"
                "      --format=FORMAT  how to report faults (default: gnu)\n"
                "      --lang=LANG      check every file as LANG (default: picked per file)\n"
+               "      --ignore-unknown\n"
+               "                       check no file whose kind is unknown, not even as\n"
+               "                       text (the files of a directory never are)\n"
+               "      --show-language  check nothing; print each file's LANG, 'unknown',\n"
+               "                       or 'none' (not checked: binary, a patch), a tab,\n"
+               "                       and its name\n"
+               "      --stdin-filename=NAME\n"
+               "                       name standard input NAME in reports, and read it\n"
+               "                       as a file so named\n"
+               "      --config=FILE    read the configuration from FILE (default: the\n"
+               "                       first .parencheck.toml up to the work tree's top)\n"
+               "      --no-config      read no configuration\n"
                "      --no-hint        leave out the guess, from the indentation, of where\n"
                "                       a fault's fix belongs\n"
                "      --help           display this help and exit\n"
@@ -192,6 +211,11 @@ parse_outcome parse_options(int argc, char **argv, lint_options &options)
         {"format", required_argument, nullptr, FORMAT},
         {"lang", required_argument, nullptr, LANG},
         {"no-hint", no_argument, nullptr, NO_HINT},
+        {"ignore-unknown", no_argument, nullptr, IGNORE_UNKNOWN},
+        {"show-language", no_argument, nullptr, SHOW_LANGUAGE},
+        {"config", required_argument, nullptr, CONFIG},
+        {"no-config", no_argument, nullptr, NO_CONFIG},
+        {"stdin-filename", required_argument, nullptr, STDIN_FILENAME},
         {"help", no_argument, nullptr, HELP},
         {"version", no_argument, nullptr, VERSION},
         {nullptr, 0, nullptr, 0},
@@ -221,6 +245,21 @@ parse_outcome parse_options(int argc, char **argv, lint_options &options)
             break;
         case NO_HINT:
             options.hint = false;
+            break;
+        case IGNORE_UNKNOWN:
+            options.ignore_unknown = true;
+            break;
+        case SHOW_LANGUAGE:
+            options.show_language = true;
+            break;
+        case CONFIG:
+            options.config = optarg;
+            break;
+        case NO_CONFIG:
+            options.no_config = true;
+            break;
+        case STDIN_FILENAME:
+            options.stdin_name = optarg;
             break;
         case HELP:
             print_help();

@@ -13,6 +13,17 @@ struct lint_options {
     const language *forced_language = nullptr;
     // Cleared by --no-hint: no guess of where a fault's fix belongs.
     bool hint = true;
+    // --ignore-unknown: a file named on the command line whose kind is
+    // unknown is not checked, as one a walk finds.
+    bool ignore_unknown = false;
+    // --show-language: nothing is checked; each file's kind is listed.
+    bool show_language = false;
+    // --config FILE, or null to look for one; --no-config.
+    const char *config = nullptr;
+    bool no_config = false;
+    // --stdin-filename: the name standard input has in reports, and whose
+    // kind it is.
+    const char *stdin_name = nullptr;
     // The files in the order given; "-" is standard input. None given means
     // standard input.
     std::vector<const char *> files;

@@ -2,10 +2,12 @@
 
 #include "messages.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -45,14 +47,17 @@ class gnu_reporter final : public stream_reporter {
 
     void fault(const checked_file &file, const fault_report &fault) override
     {
-        std::fprintf(out_, "%s:%llu:%llu: error: %s\n", file.name, static_cast<ull>(fault.at.line),
+        put_name(out_, file.name);
+        std::fprintf(out_, ":%llu:%llu: error: %s\n", static_cast<ull>(fault.at.line),
                      static_cast<ull>(fault.at.column), describe_kind(fault).text);
         if (fault.kind == fault_kind::wrong_family) {
-            std::fprintf(out_, "%s:%llu:%llu: note: %s\n", file.name, static_cast<ull>(fault.opened_at.line),
+            put_name(out_, file.name);
+            std::fprintf(out_, ":%llu:%llu: note: %s\n", static_cast<ull>(fault.opened_at.line),
                          static_cast<ull>(fault.opened_at.column), describe_opener(fault).text);
         }
         if (fault.hint.kind != hint_kind::none) {
-            std::fprintf(out_, "%s:%llu:%llu: note: %s\n", file.name, static_cast<ull>(fault.hint.at.line),
+            put_name(out_, file.name);
+            std::fprintf(out_, ":%llu:%llu: note: %s\n", static_cast<ull>(fault.hint.at.line),
                          static_cast<ull>(fault.hint.at.column), describe_hint(fault.hint).text);
         }
     }
@@ -285,6 +290,36 @@ class sarif_reporter final : public stream_reporter {
 };
 
 } // namespace
+
+void put_name(std::FILE *out, std::string_view name)
+{
+    const auto is_control = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    };
+    if (!name.starts_with('"') && std::none_of(name.begin(), name.end(), is_control)) {
+        std::fwrite(name.data(), 1, name.size(), out);
+        return;
+    }
+    std::fputc('"', out);
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        static constexpr std::string_view named = "\a\b\t\n\v\f\r";
+        static constexpr std::string_view letters = "abtnvfr";
+        if (const std::size_t at = named.find(c); at != std::string_view::npos && c != '\0') {
+            std::fputc('\\', out);
+            std::fputc(letters[at], out);
+        } else if (c == '"' || c == '\\') {
+            std::fputc('\\', out);
+            std::fputc(c, out);
+        } else if (is_control(c)) {
+            std::fprintf(out, "\\%03o", u);
+        } else {
+            std::fputc(c, out);
+        }
+    }
+    std::fputc('"', out);
+}
 
 std::unique_ptr<reporter> make_reporter(output_format format, std::FILE *out)
 {

@@ -63,6 +63,11 @@ class reporter {
     }
 };
 
+// Writes a file's name as line-based readers expect it: as it is, unless it
+// holds a control byte (a newline, a tab) or begins with a double quote;
+// then quoted as git quotes such names, in double quotes with C's escapes.
+void put_name(std::FILE *out, std::string_view name);
+
 // The reporter of that format, writing to out. The SARIF log's head is
 // written as it is made, and its end by finish().
 std::unique_ptr<reporter> make_reporter(output_format format, std::FILE *out);

@@ -1,0 +1,100 @@
+// What the linter makes of a file before reading it: a language whose rules
+// it knows, a kind it does not check for a reason (binary data, a patch), or
+// a kind it does not know.
+//
+// A patch's hunks are fragments: a bracket opened in a context line may
+// close in a line the hunk leaves out. Binary data holds bracket bytes by
+// chance. Neither is checked, whatever a run is asked, but by --lang.
+#ifndef PARENCHECK_LINT_KIND_HPP
+#define PARENCHECK_LINT_KIND_HPP
+
+#include "lint/languages.hpp"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+enum class kind_is {
+    language, // checked by lang's rules
+    unknown,  // neither its name nor its first lines say
+    binary,   // not checked: binary data
+    patch,    // not checked: a patch or a diff
+};
+
+struct file_kind {
+    kind_is is;
+    const language *lang = nullptr;
+
+    // What --show-language prints: the --lang name, "unknown", or "none"
+    // for a file not checked for a reason.
+    [[nodiscard]] constexpr const char *shown() const
+    {
+        switch (is) {
+        case kind_is::language:
+            return lang->name;
+        case kind_is::unknown:
+            return "unknown";
+        case kind_is::binary:
+        case kind_is::patch:
+            break;
+        }
+        return "none";
+    }
+};
+
+// As git and grep decide: a NUL byte among the first 8,000 bytes.
+inline constexpr std::size_t BINARY_PROBE = 8000;
+
+namespace kind_detail {
+
+inline constexpr std::array<std::string_view, 4> patch_endings{".patch", ".diff", ".debdiff", ".rej"};
+
+constexpr bool is_hex(std::string_view s)
+{
+    return s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The first line of what diff, git diff, svn diff and git format-patch
+// write.
+constexpr bool begins_as_patch(std::string_view head)
+{
+    if (head.starts_with("diff --git ") || head.starts_with("Index: ")) {
+        return true;
+    }
+    // git format-patch: "From <40 hex digits> Mon Sep 17 00:00:00 2001".
+    if (head.starts_with("From ") && head.size() > 46 && head[45] == ' ' && is_hex(head.substr(5, 40))) {
+        return true;
+    }
+    // A unified diff: "--- a" then "+++ b".
+    if (head.starts_with("--- ")) {
+        const std::size_t next = head.find('\n');
+        return next != std::string_view::npos && head.substr(next + 1).starts_with("+++ ");
+    }
+    return false;
+}
+
+} // namespace kind_detail
+
+// The kind of the file named path whose first bytes are head (at least
+// BINARY_PROBE of them, or the whole file).
+constexpr file_kind kind_of_file(std::string_view path, std::string_view head)
+{
+    using namespace kind_detail;
+    if (head.substr(0, BINARY_PROBE).find('\0') != std::string_view::npos) {
+        return {kind_is::binary};
+    }
+    for (const std::string_view ending : patch_endings) {
+        if (path.ends_with(ending)) {
+            return {kind_is::patch};
+        }
+    }
+    if (const language *l = language_named_by(path, head); l != nullptr) {
+        return {kind_is::language, l};
+    }
+    if (begins_as_patch(head)) {
+        return {kind_is::patch};
+    }
+    return {kind_is::unknown};
+}
+
+#endif
