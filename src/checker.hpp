@@ -63,10 +63,11 @@ preprocessor_step for_preprocessor(lexed value, conditional_nestings &nestings, 
     return preprocessor_step::not_its;
 }
 
-// The nestings of conditionals, kept from one file to the next.
+// The nestings of conditionals, kept from one file to the next that the
+// same thread checks: the linter checks files on several at once.
 inline conditional_nestings &nestings_kept()
 {
-    static conditional_nestings nestings;
+    static thread_local conditional_nestings nestings;
     return nestings;
 }
 

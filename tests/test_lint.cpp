@@ -305,6 +305,56 @@ TEST_F(Lint, SeveralFilesAreReportedInTheOrderGiven)
     expect_outcome(lint({"good.txt", "good.txt"}), "", "", 0);
 }
 
+// Files checked on several threads are reported as one thread reports
+// them: the same bytes in the same order, trouble among them, whatever the
+// timing; a run of many jobs over files that come slowly or fast.
+TEST_F(Lint, ManyJobsReportAsOneJobDoes)
+{
+    std::mt19937 random(77); // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    std::vector<std::string> arguments;
+    for (int i = 0; i < 400; ++i) {
+        // Long and short files, so that later ones are done first.
+        const std::size_t size = i % 7 == 0 ? 200'000 : 20;
+        std::string text(size, 'x');
+        for (int brackets = 0; brackets < 3; ++brackets) {
+            text[std::uniform_int_distribution<std::size_t>(0, size - 1)(random)] = "()[]{}"[i % 6];
+        }
+        const std::string name = numbered(i % 2 == 0 ? "dir/f" : "f", i, i % 3 == 0 ? ".c" : ".txt");
+        ASSERT_NO_FATAL_FAILURE(write(name, text));
+        if (i % 2 != 0) {
+            arguments.push_back(name);
+        }
+        if (i % 50 == 0) {
+            arguments.push_back(numbered("missing", i, ".c"));
+        }
+    }
+    arguments.emplace_back("dir");
+    arguments.emplace_back("-");
+    const child_outcome one = lint([&] {
+        std::vector<std::string> with = arguments;
+        with.emplace_back("-j1");
+        return with;
+    }(), {.input = "(]"});
+    ASSERT_FALSE(one.timed_out);
+    EXPECT_EQ(one.exit_status, 2);
+    EXPECT_NE(one.out.find("<stdin>:1:2: error"), std::string::npos);
+    EXPECT_NE(one.err.find("missing0.c"), std::string::npos);
+    for (const char *jobs : {"-j2", "-j3", "-j16"}) {
+        for (const char *format : {"--format=gnu", "--format=sarif"}) {
+            SCOPED_TRACE(std::string(jobs) + " " + format);
+            std::vector<std::string> with = arguments;
+            with.emplace_back(jobs);
+            with.emplace_back(format);
+            std::vector<std::string> alone = arguments;
+            alone.emplace_back("-j1");
+            alone.emplace_back(format);
+            const child_outcome reference = lint(alone, {.input = "(]"});
+            ASSERT_NO_FATAL_FAILURE(
+                expect_outcome(lint(with, {.input = "(]"}), reference.out, reference.err, reference.exit_status));
+        }
+    }
+}
+
 // A text for the comparison with parencheck-where. Random bytes fault early,
 // mostly; every third text is built well formed and then left so, given one
 // wrong byte or cut short, so that faults come late and after many lines too.
@@ -1137,6 +1187,12 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
         {{"bad.txt", "--format"}, "'--format'", false},
         {{"--lang"}, "'--lang'", false},
         {{"--help=yes"}, "'--help'", false},
+        {{"-j0", "bad.txt"}, "parencheck-lint: bad number of jobs '0' (from 1 to 1024)\n", true},
+        {{"--jobs=-2", "bad.txt"}, "parencheck-lint: bad number of jobs '-2' (from 1 to 1024)\n", true},
+        {{"-j", "2x"}, "parencheck-lint: bad number of jobs '2x' (from 1 to 1024)\n", true},
+        {{"-j", "1025"}, "parencheck-lint: bad number of jobs '1025' (from 1 to 1024)\n", true},
+        {{"--jobs= 3"}, "parencheck-lint: bad number of jobs ' 3' (from 1 to 1024)\n", true},
+        {{"--jobs"}, "'--jobs'", false},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.arguments));

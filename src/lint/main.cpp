@@ -7,22 +7,26 @@
 // in trouble stops nothing: the others are still checked.
 #include "lint/check.hpp"
 #include "lint/config.hpp"
-#include "lint/head.hpp"
-#include "lint/kind.hpp"
-#include "lint/languages.hpp"
+#include "lint/examine.hpp"
 #include "lint/options.hpp"
 #include "lint/report.hpp"
 #include "lint/walk.hpp"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <stdio_ext.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,187 +35,213 @@ constexpr const char *NAME = lint_rules.name;
 constexpr int EXIT_FAULT = 1;
 constexpr int EXIT_TROUBLE = 2;
 
-// A file to check: named on the command line, or found by a walk.
-struct to_check {
-    std::string name;
-    bool named;
-};
-
-// Every run of the linter: its options, the reporter they pick, the array
-// of open brackets that serves every file, and the status so far.
-struct run {
+// Every run of the linter: its options, the reporter they pick, the files
+// gathered from the arguments, what became of each, and the status so far.
+//
+// The files are examined on several threads at once (--jobs), each with
+// its own array of open brackets, and reported in the order gathered, each
+// as soon as it and those before it are done: the same bytes, in the same
+// order, as with one job. The thread that completes the next file to
+// report writes it, under the lock; the gathering thread walks while the
+// others examine, then examines too.
+class run {
+  public:
     run(const lint_options &chosen, const lint_config &configured, reporter &to)
-        : options(chosen), config(configured), report(to)
+        : options_(chosen), config_(configured), report_(to)
     {
     }
 
-    const lint_options &options;
-    const lint_config &config;
-    reporter &report;
-    kind_array open;
-    std::vector<to_check> files;
-    int status = 0;
-    bool stdin_checked = false;
-    // Why the report first failed to reach standard output, as errno, or 0.
-    // The stream keeps only that a write failed, and the buffer is dropped
-    // with it: the close at the end may have nothing left to fail on.
-    int write_error = 0;
+    // The files an argument names: itself, or those of a directory. The
+    // configuration's excludes leave out both kinds, and standard input
+    // named as an excluded file.
+    void gather(const char *argument)
+    {
+        const std::string_view given = argument;
+        if (struct stat status{}; given != "-" && ::stat(argument, &status) == 0 && S_ISDIR(status.st_mode)) {
+            walk_directory(argument, {.file = [this](std::string &&name) {
+                                          if (!config_.excludes(name)) {
+                                              add({std::move(name), false});
+                                          }
+                                      },
+                                      .trouble = [this](const std::string &name, const std::string &reason) {
+                                          add({name, false, reason});
+                                      }});
+            return;
+        }
+        if (given == "-") {
+            // Read to its end or to a fault, standard input has nothing
+            // left to check as a file of its own.
+            if (stdin_gathered_) {
+                add({"-", true, "standard input is named more than once: it is checked once"});
+                return;
+            }
+            stdin_gathered_ = true;
+            if (options_.stdin_name == nullptr || !config_.excludes(options_.stdin_name)) {
+                add({"-", true});
+            }
+            return;
+        }
+        if (!config_.excludes(given)) {
+            add({argument, true});
+        }
+    }
+
+    // Examines files until none is left to take and the gathering is over.
+    void work()
+    {
+        kind_array open;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            more_.wait(lock, [this] { return next_to_take_ < files_.size() || gathered_; });
+            if (next_to_take_ == files_.size()) {
+                return;
+            }
+            file &taken = files_[next_to_take_++];
+            lock.unlock();
+            std::optional<outcome> done;
+            try {
+                done = examine(taken.what, options_, config_, open);
+            } catch (const std::bad_alloc &) {
+                done = outcome{.trouble = "out of memory"};
+            }
+            lock.lock();
+            taken.done = std::move(done);
+            try {
+                report_ready();
+            } catch (const std::bad_alloc &) {
+                // A report that could not be made whole (a SARIF note):
+                // trouble for the run, told at its end.
+                out_of_memory_ = true;
+            }
+        }
+    }
+
+    // The gathering is over: the workers stop once every file is taken.
+    void end_gathering()
+    {
+        const std::lock_guard lock(mutex_);
+        gathered_ = true;
+        more_.notify_all();
+    }
+
+    // After the last file.
+    int finish()
+    {
+        report_.finish();
+        keep_write_error();
+
+        // A report that did not reach its reader is a failure, not a
+        // success: closing flushes the rest and reports what the system
+        // defers to the close. A standard output that was closed when we
+        // started fails to close too (EBADF), but with nothing ever written
+        // to it, as for good files or -q, no report was lost.
+        const bool pending = __fpending(stdout) != 0;
+        errno = 0;
+        if (std::fclose(stdout) != 0 && write_error_ == 0 && (pending || errno != EBADF)) {
+            write_error_ = errno != 0 ? errno : EIO;
+        }
+        if (write_error_ != 0) {
+            std::fprintf(stderr, "%s: cannot write standard output: %s\n", NAME, std::strerror(write_error_));
+            return EXIT_TROUBLE;
+        }
+        if (out_of_memory_) {
+            std::fprintf(stderr, "%s: out of memory\n", NAME);
+            return EXIT_TROUBLE;
+        }
+        return status_;
+    }
+
+  private:
+    struct file {
+        to_check what;
+        std::optional<outcome> done;
+    };
+
+    void add(to_check &&what)
+    {
+        const std::lock_guard lock(mutex_);
+        files_.push_back({std::move(what), std::nullopt});
+        more_.notify_one();
+    }
+
+    // With the lock held: reports every file done whose turn has come. What
+    // is written then goes out at once: the next file may be a pipe that
+    // waits, and its writer may wait for these reports.
+    void report_ready()
+    {
+        bool wrote = false;
+        while (next_to_report_ < files_.size() && files_[next_to_report_].done.has_value()) {
+            file &f = files_[next_to_report_++];
+            take(f.what, *f.done);
+            // Its name and outcome are not needed again.
+            f = file{};
+            wrote = true;
+        }
+        if (wrote) {
+            std::fflush(stdout);
+            keep_write_error();
+        }
+    }
 
     // After every write to standard output.
     void keep_write_error()
     {
-        if (write_error == 0 && std::ferror(stdout) != 0) {
-            write_error = errno != 0 ? errno : EIO;
+        if (write_error_ == 0 && std::ferror(stdout) != 0) {
+            write_error_ = errno != 0 ? errno : EIO;
         }
     }
 
-    // A file that could not be checked: a line on the error stream, named as
-    // given, and status 2. Whatever was reported before it comes first.
-    void trouble(const checked_file &file, std::string_view given_name, const char *reason)
+    // What became of a file, reported.
+    void take(const to_check &what, const outcome &done)
     {
-        std::fflush(stdout);
-        keep_write_error();
-        std::fprintf(stderr, "%s: ", NAME);
-        put_name(stderr, given_name);
-        std::fprintf(stderr, ": %s\n", reason);
-        report.trouble(file, reason);
-        status = EXIT_TROUBLE;
-    }
-
-    // The files an argument names: itself, or those of a directory. The
-    // configuration's excludes leave out both kinds.
-    void gather(const char *argument)
-    {
-        if (struct stat status{}; std::string_view(argument) != "-" && ::stat(argument, &status) == 0 &&
-                                  S_ISDIR(status.st_mode)) {
-            walk_directory(argument, {.file = [this](std::string &&name) {
-                                          if (!config.excludes(name)) {
-                                              files.push_back({std::move(name), false});
-                                          }
-                                      },
-                                      .trouble = [this](const std::string &name, const std::string &reason) {
-                                          trouble({name.c_str(), false}, name, reason.c_str());
-                                      }});
+        const bool unnamed_stdin = what.is_stdin() && options_.stdin_name == nullptr;
+        const checked_file file{unnamed_stdin ? STDIN_NAME : kind_name_of(what, options_), unnamed_stdin};
+        if (!done.trouble.empty()) {
+            // A file that could not be checked: a line on the error stream,
+            // named as given, and status 2. Whatever was reported before it
+            // comes first.
+            std::fflush(stdout);
+            keep_write_error();
+            std::fprintf(stderr, "%s: ", NAME);
+            put_name(stderr, what.name);
+            std::fprintf(stderr, ": %s\n", done.trouble.c_str());
+            report_.trouble(file, done.trouble.c_str());
+            status_ = EXIT_TROUBLE;
             return;
         }
-        if (std::string_view(argument) == "-" ? options.stdin_name == nullptr || !config.excludes(options.stdin_name)
-                                              : !config.excludes(argument)) {
-            files.push_back({argument, true});
-        }
-    }
-
-    // What a file is read as: --lang, or the configuration's language for
-    // its name, or what its head or name says. A file of a kind unknown is
-    // text when it is named, unless --ignore-unknown; --show-language tells
-    // it as unknown.
-    file_kind kind_for(std::string_view name, std::string_view head, bool named) const
-    {
-        if (options.forced_language != nullptr) {
-            return {kind_is::language, options.forced_language};
-        }
-        const file_kind kind = kind_of_file(name, head);
-        // The configuration says what a name is, but not that binary data
-        // is text.
-        if (const language *l = config.language_for(name); l != nullptr && kind.is != kind_is::binary) {
-            return {kind_is::language, l};
-        }
-        if (kind.is == kind_is::unknown && named && !options.ignore_unknown && !options.show_language) {
-            return {kind_is::language, &languages[0]};
-        }
-        return kind;
-    }
-
-    void check(const to_check &entry)
-    {
-        const bool is_stdin = entry.named && entry.name == "-";
-        // Standard input named by --stdin-filename is that file to the
-        // reports and to the choice of its kind.
-        const char *name = is_stdin && options.stdin_name != nullptr ? options.stdin_name : entry.name.c_str();
-        const checked_file file{is_stdin && options.stdin_name == nullptr ? STDIN_NAME : name,
-                                is_stdin && options.stdin_name == nullptr};
-        std::FILE *in = stdin;
-        if (is_stdin) {
-            // Read to its end or to a fault, standard input has nothing
-            // left to check as a file of its own.
-            if (stdin_checked) {
-                trouble(file, entry.name, "standard input is named more than once: it is checked once");
-                return;
-            }
-            stdin_checked = true;
-        } else {
-            // Opening a FIFO waits for a writer, and reading a device may
-            // wait for ever: what was reported before must be out first.
-            if (struct stat status{}; ::stat(name, &status) == 0 && !S_ISREG(status.st_mode)) {
-                std::fflush(stdout);
-                keep_write_error();
-            }
-            in = std::fopen(name, "r");
-            if (in == nullptr) {
-                trouble(file, entry.name, std::strerror(errno));
-                return;
-            }
-        }
-        const scan_result result = check_stream(entry, is_stdin && options.stdin_name == nullptr ? "" : name, in);
-        if (!is_stdin) {
-            // Read-only: closing can lose nothing that the scan has not seen.
-            std::fclose(in);
-        }
-        take(file, entry.name, result);
-    }
-
-    // The scan of a file opened, by the rules of its kind, which its name
-    // or its first bytes tell; or, for --show-language, its kind told.
-    scan_result check_stream(const to_check &entry, std::string_view name, std::FILE *in)
-    {
-        // The first lines are waited for only where they may name the
-        // language; past them, the bytes for the binary test are taken as
-        // they come. --lang needs neither.
-        const bool named_kind = options.forced_language != nullptr || config.language_for(name) != nullptr ||
-                                languages_detail::by_extension(name) != nullptr;
-        file_head head;
-        if (const int error = options.forced_language != nullptr
-                                  ? 0
-                                  : head.read(fileno(in), named_kind ? 0 : HEAD_LINES, BINARY_PROBE);
-            error != 0) {
-            return {error == ENOMEM ? scan_status::out_of_memory : scan_status::read_error, error, nullptr, {}};
-        }
-        const file_kind kind = kind_for(name, head.bytes(), entry.named);
-        if (options.show_language) {
-            std::printf("%s\t", kind.shown());
-            put_name(stdout, entry.named && entry.name == "-" && options.stdin_name != nullptr ? name : entry.name);
+        if (options_.show_language) {
+            std::printf("%s\t", done.kind.shown());
+            put_name(stdout, what.is_stdin() && options_.stdin_name != nullptr ? options_.stdin_name : what.name);
             std::putchar('\n');
             keep_write_error();
-            return {scan_status::good, 0, nullptr, {}};
+            return;
         }
-        if (kind.is != kind_is::language) {
-            return {scan_status::good, 0, nullptr, {}};
+        if (done.result.status == scan_status::bad) {
+            report_.fault(file, done.result.fault);
+            keep_write_error();
+            if (status_ == 0) {
+                status_ = EXIT_FAULT;
+            }
         }
-        const bool hint = options.hint && config.hint.value_or(true);
-        return kind.lang->scan({in, head.bytes()}, open, best_vector_isa(), name, hint);
     }
 
-    // What a scan found, reported.
-    void take(const checked_file &file, std::string_view given_name, const scan_result &result)
-    {
-        switch (result.status) {
-        case scan_status::good:
-            break;
-        case scan_status::bad: {
-            report.fault(file, result.fault);
-            keep_write_error();
-            if (status == 0) {
-                status = EXIT_FAULT;
-            }
-            break;
-        }
-        case scan_status::read_error:
-            trouble(file, given_name, std::strerror(result.error_number));
-            break;
-        case scan_status::out_of_memory:
-            trouble(file, given_name, "out of memory");
-            break;
-        }
-    }
+    const lint_options &options_;
+    const lint_config &config_;
+    reporter &report_;
+    std::mutex mutex_;
+    std::condition_variable more_;
+    // A deque: a file keeps its place while others are added.
+    std::deque<file> files_;
+    std::size_t next_to_take_ = 0;
+    std::size_t next_to_report_ = 0;
+    bool gathered_ = false;
+    bool stdin_gathered_ = false;
+    bool out_of_memory_ = false;
+    int status_ = 0;
+    // Why the report first failed to reach standard output, as errno, or 0.
+    // The stream keeps only that a write failed, and the buffer is dropped
+    // with it: the close at the end may have nothing left to fail on.
+    int write_error_ = 0;
 };
 
 int lint(int argc, char **argv)
@@ -240,30 +270,33 @@ int lint(int argc, char **argv)
     const std::unique_ptr<reporter> to =
         make_reporter(options.show_language ? output_format::quiet : options.format, stdout);
     run r(options, config, *to);
-    for (const char *argument : options.files) {
-        r.gather(argument);
+    {
+        // The other jobs examine what the gathering finds as it finds it; a
+        // thread that cannot be started leaves its share to the others.
+        // However the gathering ends, even by running out of memory, they
+        // are told, and waited for.
+        std::vector<std::thread> helpers;
+        const auto join = [&r, &helpers](void *) {
+            r.end_gathering();
+            for (std::thread &helper : helpers) {
+                helper.join();
+            }
+        };
+        const std::unique_ptr<void, decltype(join)> joined(&helpers, join);
+        for (unsigned i = 1; i < options.jobs; ++i) {
+            try {
+                helpers.emplace_back([&r] { r.work(); });
+            } catch (const std::system_error &) {
+                break;
+            }
+        }
+        for (const char *argument : options.files) {
+            r.gather(argument);
+        }
+        r.end_gathering();
+        r.work();
     }
-    for (const to_check &entry : r.files) {
-        r.check(entry);
-    }
-    r.report.finish();
-    r.keep_write_error();
-
-    // A report that did not reach its reader is a failure, not a success:
-    // closing flushes the rest and reports what the system defers to the
-    // close. A standard output that was closed when we started fails to
-    // close too (EBADF), but with nothing ever written to it, as for good
-    // files or -q, no report was lost.
-    const bool pending = __fpending(stdout) != 0;
-    errno = 0;
-    if (std::fclose(stdout) != 0 && r.write_error == 0 && (pending || errno != EBADF)) {
-        r.write_error = errno != 0 ? errno : EIO;
-    }
-    if (r.write_error != 0) {
-        std::fprintf(stderr, "%s: cannot write standard output: %s\n", NAME, std::strerror(r.write_error));
-        return EXIT_TROUBLE;
-    }
-    return r.status;
+    return r.finish();
 }
 
 } // namespace

@@ -3,11 +3,15 @@
 #include "lint/check.hpp"
 #include "lint/named.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <getopt.h>
+#include <sched.h>
 #include <string_view>
 
 #ifndef PARENCHECK_VERSION
@@ -30,6 +34,19 @@ enum long_only : int {
     HELP,
     VERSION,
 };
+
+// More threads than this gain nothing and cost their stacks.
+constexpr unsigned MAX_JOBS = 1024;
+
+// The processors this process may run on, as nproc counts them.
+unsigned processors()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) {
+        return 1;
+    }
+    return static_cast<unsigned>(std::clamp(CPU_COUNT(&set), 1, static_cast<int>(MAX_JOBS)));
+}
 
 parse_outcome usage_error()
 {
@@ -155,6 +172,8 @@ void print_help()
                "hidden ones.\n"
                "\n"
                "  -q, --quiet          print no report; the exit status alone tells\n"
+               "  -j, --jobs=N         check N files at once (default: one for each\n"
+               "                       processor); the reports are the same\n"
                "      --format=FORMAT  how to report faults (default: gnu)\n"
                "      --lang=LANG      check every file as LANG (default: picked per file)\n"
                "      --ignore-unknown\n"
@@ -208,6 +227,7 @@ parse_outcome parse_options(int argc, char **argv, lint_options &options)
     }
     static const option long_options[] = {
         {"quiet", no_argument, nullptr, 'q'},
+        {"jobs", required_argument, nullptr, 'j'},
         {"format", required_argument, nullptr, FORMAT},
         {"lang", required_argument, nullptr, LANG},
         {"no-hint", no_argument, nullptr, NO_HINT},
@@ -221,14 +241,26 @@ parse_outcome parse_options(int argc, char **argv, lint_options &options)
         {nullptr, 0, nullptr, 0},
     };
     bool quiet = false;
+    options.jobs = processors();
     int c = 0;
     // The leading '+' is absent on purpose: options may follow the files, as
     // with other GNU tools, and "--" ends them.
-    while ((c = getopt_long(argc, argv, "q", long_options, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, "qj:", long_options, nullptr)) != -1) {
         switch (c) {
         case 'q':
             quiet = true;
             break;
+        case 'j': {
+            char *end = nullptr;
+            errno = 0;
+            const unsigned long jobs = std::strtoul(optarg, &end, 10);
+            if (*optarg < '0' || *optarg > '9' || *end != '\0' || errno != 0 || jobs == 0 || jobs > MAX_JOBS) {
+                std::fprintf(stderr, "%s: bad number of jobs '%s' (from 1 to %u)\n", NAME, optarg, MAX_JOBS);
+                return usage_error();
+            }
+            options.jobs = static_cast<unsigned>(jobs);
+            break;
+        }
         case FORMAT: {
             const format_info *f = value_named(formats, "format", optarg);
             if (f == nullptr) {

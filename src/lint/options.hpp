@@ -21,6 +21,9 @@ struct lint_options {
     // --config FILE, or null to look for one; --no-config.
     const char *config = nullptr;
     bool no_config = false;
+    // -j, --jobs: how many files are examined at once; by default, as many
+    // as the processors the process may run on.
+    unsigned jobs = 1;
     // --stdin-filename: the name standard input has in reports, and whose
     // kind it is.
     const char *stdin_name = nullptr;
