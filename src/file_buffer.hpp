@@ -54,16 +54,38 @@ inline ssize_t read_some(int fd, char *buffer, std::size_t size)
     }
 }
 
+// What may change a file's bytes before its scan reads them, whole lines at
+// a time: the linter's suppression comments (lint/suppression.hpp).
+class line_filter {
+  public:
+    line_filter() = default;
+    line_filter(const line_filter &) = delete;
+    line_filter &operator=(const line_filter &) = delete;
+    line_filter(line_filter &&) = delete;
+    line_filter &operator=(line_filter &&) = delete;
+
+    // The bytes [from, to), next in the file: whole lines, each with its
+    // newline; or, at the file's end, a last line without one; or the bytes
+    // at hand of a line too long, or too slow to come, to be held whole.
+    virtual void lines(char *from, char *to) = 0;
+
+  protected:
+    ~line_filter() = default;
+};
+
 // A file to read: its stream, nothing of which was read through the stream,
 // and the bytes already read from its descriptor, which come first. A
-// stream alone is a file to read from its start.
+// stream alone is a file to read from its start. A filter, if any, sees
+// every byte before the scan.
 struct file_input {
-    file_input(std::FILE *in, std::string_view read_before = {}) // NOLINT(google-explicit-constructor)
-        : stream(in), first(read_before)
+    file_input(std::FILE *in, std::string_view read_before = {}, // NOLINT(google-explicit-constructor)
+               line_filter *filter_lines = nullptr)
+        : stream(in), first(read_before), filter(filter_lines)
     {
     }
     std::FILE *stream;
     std::string_view first;
+    line_filter *filter;
 };
 
 // Keeps bytes kept behind the next one at most, reads of Block bytes at
@@ -75,7 +97,8 @@ template <std::size_t Keeps, std::size_t Block> class basic_file_buffer {
     static constexpr std::size_t BLOCK = Block;
 
     explicit basic_file_buffer(file_input in)
-        : in_(in.stream), first_(in.first), fd_(fileno(in.stream)), read_size_(read_size_of(in.stream, fd_))
+        : in_(in.stream), first_(in.first), filter_(in.filter), fd_(fileno(in.stream)),
+          read_size_(read_size_of(in.stream, fd_))
     {
     }
 
@@ -151,29 +174,73 @@ template <std::size_t Keeps, std::size_t Block> class basic_file_buffer {
         return own != 0 && own < BLOCK ? own : BLOCK;
     }
 
-    // Reads more after the bytes held, all of them taken, the last keep of
-    // them carried to the front first if the room after them is short:
-    // false at the end of the file or on a read error.
+    // Makes more bytes ready after those taken, the last keep of these
+    // carried to the front first if the room after them is short: false at
+    // the end of the file or on a read error. Without a filter, the bytes
+    // are ready as soon as read; with one, a line's bytes are held back
+    // until its end is read, so that the filter sees the line whole before
+    // the scan takes any of it; but not the bytes of a line longer than
+    // half a block, nor a pipe's bytes that are all it has for now: an
+    // input held open is answered at once.
     [[gnu::noinline]] bool refill(std::size_t keep)
     {
-        if (error_ != 0 || ended_) {
-            return false;
+        for (;;) {
+            if (error_ != 0) {
+                return false;
+            }
+            if (ended_) {
+                if (end_ == read_end_) {
+                    return false;
+                }
+                ready_up_to(read_end_);
+                return true;
+            }
+            if (static_cast<std::size_t>(data_ + sizeof data_ - read_end_) < read_size_) {
+                keep = std::min({keep, KEEPS, static_cast<std::size_t>(next_ - kept_)});
+                const std::ptrdiff_t shift = next_ - data_ - static_cast<std::ptrdiff_t>(keep);
+                std::memmove(data_, data_ + shift, static_cast<std::size_t>(read_end_ - data_ - shift));
+                front_offset_ += static_cast<std::uint64_t>(shift);
+                kept_ = data_;
+                next_ -= shift;
+                end_ -= shift;
+                read_end_ -= shift;
+            }
+            const std::size_t room = std::min(read_size_, static_cast<std::size_t>(data_ + sizeof data_ - read_end_));
+            // What a read hands over short of the room is all the input
+            // has for now, but for the head, which is only the start.
+            const bool from_head = !first_.empty();
+            const ssize_t n = read_into(read_end_, room);
+            if (n < 0) {
+                return false;
+            }
+            if (n == 0) {
+                ended_ = true;
+                continue;
+            }
+            read_end_ += n;
+            if (filter_ == nullptr || (!from_head && static_cast<std::size_t>(n) < room)) {
+                ready_up_to(read_end_);
+                return true;
+            }
+            const void *newline = ::memrchr(end_, '\n', static_cast<std::size_t>(read_end_ - end_));
+            if (newline != nullptr) {
+                ready_up_to(static_cast<char *>(const_cast<void *>(newline)) + 1);
+                return true;
+            }
+            if (static_cast<std::size_t>(read_end_ - end_) >= BLOCK / 2) {
+                ready_up_to(read_end_);
+                return true;
+            }
         }
-        if (static_cast<std::size_t>(data_ + sizeof data_ - end_) < read_size_) {
-            keep = std::min({keep, KEEPS, static_cast<std::size_t>(next_ - kept_)});
-            std::memmove(data_, next_ - keep, keep);
-            front_offset_ += static_cast<std::uint64_t>(next_ - keep - data_);
-            kept_ = data_;
-            next_ = end_ = data_ + keep;
+    }
+
+    // The bytes up to to are filtered, and ready to take.
+    void ready_up_to(char *to)
+    {
+        if (filter_ != nullptr) {
+            filter_->lines(end_, to);
         }
-        const std::size_t room = std::min(read_size_, static_cast<std::size_t>(data_ + sizeof data_ - end_));
-        const ssize_t n = read_into(end_, room);
-        if (n <= 0) {
-            ended_ = n == 0;
-            return false;
-        }
-        end_ += n;
-        return true;
+        end_ = to;
     }
 
     ssize_t read_into(char *to, std::size_t room)
@@ -201,15 +268,18 @@ template <std::size_t Keeps, std::size_t Block> class basic_file_buffer {
 
     std::FILE *in_;
     std::string_view first_;
+    line_filter *filter_;
     int fd_;
     std::size_t read_size_;
     int error_ = 0;
     bool ended_ = false;
     // The bytes read: those kept behind from kept_, the next one at next_,
-    // the last before end_; the file's offset of data_'s first byte.
+    // the last ready before end_, the last read before read_end_; the
+    // file's offset of data_'s first byte.
     const char *kept_ = data_;
     const char *next_ = data_;
     char *end_ = data_;
+    char *read_end_ = data_;
     std::uint64_t front_offset_ = 0;
     // Not cleared: only the bytes read are ever read back.
     char data_[KEEPS + BLOCK]; // NOLINT(cppcoreguidelines-pro-type-member-init,hicpp-member-init)

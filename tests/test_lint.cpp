@@ -521,6 +521,62 @@ TEST_F(Lint, ADirectoryIsWalked)
     expect_outcome(lint({"tree/dangling.c"}), "", no_such_file("tree/dangling.c"), 2);
 }
 
+// Suppression comments: the brackets of an off/on region and of a line
+// that says ignore do not count, in every language with comments, wherever
+// the reads of the file fall; a marker outside a comment, or in a file of
+// no language, is text like any other.
+TEST_F(Lint, SuppressionCommentsSilenceWhatTheyCover)
+{
+    struct row {
+        const char *name;
+        std::string text;
+        std::string report;
+    };
+    // Plain lines, size bytes in all: what follows them begins there.
+    const auto lines_of = [](std::size_t size) {
+        std::string lines;
+        while (lines.size() + 11 < size) {
+            lines += "int x = 1;\n";
+        }
+        lines += std::string(size - lines.size() - 1, ' ') + "\n";
+        return lines;
+    };
+    std::vector<row> rows = {
+        {"region.c", "int f() {\n// parencheck: off\nx = a[;\n// parencheck: on\n}\n", ""},
+        {"before.c", "f(\n/* parencheck: off */\n)) ]\n", "before.c:1:2: error: '(' is never closed\n"},
+        {"after.c", "/* parencheck: off */ ( /* parencheck: on */ )\n",
+         "after.c:1:46: error: ')' with nothing open\n"},
+        {"left-open.c", "int f();\n// parencheck: off\n{{{\n", ""},
+        {"line.c", "int a = f(; // parencheck: ignore\nint b = (1);\n", ""},
+        {"block.c", "/*\n * parencheck: off\n */\n{{{\n", ""},
+        {"string.c", "printf(\"parencheck: ignore\");(\n", "string.c:1:30: error: '(' is never closed\n"},
+        {"word.c", "x(); // parencheck: offside\n(\n", "word.c:2:1: error: '(' is never closed\n"},
+        {"line.py", "x = 1  # parencheck: ignore (\ny = (2)\n", ""},
+        {"line.js", "f(/* [ */ 1; // parencheck: ignore\n", ""},
+        {"region.rs", "fn f() {\n/* parencheck: off */\n{\n/* parencheck: on */\n}\n", ""},
+        {"region.lisp", ";; parencheck: off\n(((\n;; parencheck: on\n(a)\n", ""},
+        {"line.sh", "case $x in a) ;; esac ) # parencheck: ignore\n", ""},
+        {"catcode.tex", "\\catcode`\\[=1 \\catcode`\\]=2\n% parencheck: off\n\\def\\x[a}\n% parencheck: on\n{b}\n", ""},
+        {"prose.txt", "see (1 # parencheck: ignore\n", "prose.txt:1:5: error: '(' is never closed\n"},
+    };
+    // A marker's line across the ends of the reads: the first 64 KiB, read
+    // to tell the file's kind, then blocks of 128 KiB.
+    for (const std::size_t end_of_read : {std::size_t{65'536}, std::size_t{196'608}}) {
+        for (const std::size_t before : {1, 10, 25, 31}) {
+            const std::string lead = lines_of(end_of_read - before);
+            rows.push_back({"edge.c", lead + "a = f((; // parencheck: ignore\n", ""});
+            rows.push_back({"edge.c", lead + "{ // parencheck: off\n" + lines_of(150'000) + "{[(\n// parencheck: on\n()\n",
+                            "edge.c:" + std::to_string(std::count(lead.begin(), lead.end(), '\n') + 1) +
+                                ":1: error: '{' is never closed\n"});
+        }
+    }
+    for (const row &r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + r.text.substr(r.text.size() > 200 ? r.text.size() - 200 : 0));
+        write(r.name, r.text);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({r.name}), r.report, "", r.report.empty() ? 0 : 1));
+    }
+}
+
 // Names that would break a line-based reader are quoted as git quotes them.
 TEST_F(Lint, ANameThatHoldsAControlByteIsQuoted)
 {

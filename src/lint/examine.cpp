@@ -2,6 +2,7 @@
 
 #include "lint/head.hpp"
 #include "lint/languages.hpp"
+#include "lint/suppression.hpp"
 #include "vectors.hpp"
 
 #include <cerrno>
@@ -31,6 +32,18 @@ file_kind kind_for(std::string_view name, std::string_view head, bool named, con
     return kind;
 }
 
+// The scan of a file by its language's rules, its suppression comments
+// followed.
+scan_result check_as(const language &lang, file_input in, std::string_view name, const lint_options &options,
+                     const lint_config &config, kind_array &open)
+{
+    suppression comments(lang.comments);
+    if (!lang.comments[0].empty()) {
+        in.filter = &comments;
+    }
+    return lang.scan(in, open, best_vector_isa(), name, options.hint && config.hint.value_or(true));
+}
+
 outcome read_and_check(std::FILE *in, std::string_view name, bool named, const lint_options &options,
                        const lint_config &config, kind_array &open)
 {
@@ -39,7 +52,7 @@ outcome read_and_check(std::FILE *in, std::string_view name, bool named, const l
         // --lang needs no head: a held-open input is read as it comes.
         done.kind = {kind_is::language, options.forced_language};
         if (!options.show_language) {
-            done.result = options.forced_language->scan(in, open, best_vector_isa(), name, options.hint);
+            done.result = check_as(*options.forced_language, in, name, options, config, open);
         }
         return done;
     }
@@ -54,11 +67,9 @@ outcome read_and_check(std::FILE *in, std::string_view name, bool named, const l
         return done;
     }
     done.kind = kind_for(name, head.bytes(), named, options, config);
-    if (options.show_language || done.kind.is != kind_is::language) {
-        return done;
+    if (!options.show_language && done.kind.is == kind_is::language) {
+        done.result = check_as(*done.kind.lang, {in, head.bytes()}, name, options, config, open);
     }
-    const bool hint = options.hint && config.hint.value_or(true);
-    done.result = done.kind.lang->scan({in, head.bytes()}, open, best_vector_isa(), name, hint);
     return done;
 }
 

@@ -29,6 +29,9 @@ struct language {
     // python3.11 too), and the modes of an editor's mode line.
     names interpreters;
     names modes;
+    // What begins a comment, where suppression comments are looked for
+    // (lint/suppression.hpp); none in a language without comments.
+    names comments;
     // How a file of it is checked.
     scan_function *scan;
 };
@@ -67,7 +70,7 @@ scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, sca
 
 // The first is the language of a file nothing else names.
 inline constexpr std::array languages{
-    language{"text", "every bracket byte counts (any other file)", {}, {}, {}, scan_text},
+    language{"text", "every bracket byte counts (any other file)", {}, {}, {}, {}, scan_text},
     language{"c",
              "the C family (C, C++, Objective-C, CUDA, Java, C#, Go, Kotlin,\n"
              "Swift, Scala, Dart, CSS, JSON): not in comments and literals;\n"
@@ -75,12 +78,14 @@ inline constexpr std::array languages{
              languages_detail::c_extensions,
              {},
              {"c", "c++", "cpp", "objc"},
+             {"//", "/*"},
              scan_c},
     language{"python",
              "Python: not in # comments and strings",
              languages_detail::python_extensions,
              {"python"},
              {"python"},
+             {"#"},
              scan_python},
     language{"js",
              "JavaScript, TypeScript: not in comments, strings, regular expressions\n"
@@ -88,6 +93,7 @@ inline constexpr std::array languages{
              languages_detail::js_extensions,
              {"node", "nodejs"},
              {"js", "javascript", "typescript"},
+             {"//", "/*"},
              scan_js},
     language{"rust",
              "Rust: not in comments (nested ones too), strings, raw strings\n"
@@ -95,6 +101,7 @@ inline constexpr std::array languages{
              languages_detail::rust_extensions,
              {},
              {"rust"},
+             {"//", "/*"},
              scan_rust},
     language{"lisp",
              "Lisp (Common Lisp, Scheme, Racket, Emacs Lisp, Clojure): not in\n"
@@ -102,6 +109,7 @@ inline constexpr std::array languages{
              languages_detail::lisp_extensions,
              {"sbcl", "clisp", "guile", "racket"},
              {"lisp", "common-lisp", "scheme", "racket", "emacs-lisp", "clojure"},
+             {";", "#|"},
              scan_lisp},
     language{"shell",
              "shell (sh, bash, dash, ksh): not in comments, quotes and\n"
@@ -110,6 +118,7 @@ inline constexpr std::array languages{
              languages_detail::shell_extensions,
              {"sh", "bash", "dash", "ksh"},
              {"sh", "bash", "shell-script"},
+             {"#"},
              scan_shell},
     language{"tex",
              "TeX and LaTeX: braces alone, not in % comments, \\verb and\n"
@@ -117,6 +126,7 @@ inline constexpr std::array languages{
              languages_detail::tex_extensions,
              {},
              {"tex", "latex", "plain-tex"},
+             {"%"},
              scan_tex},
 };
 
