@@ -255,3 +255,81 @@ TEST(Report, SarifRulesAndTrouble)
 }
 
 } // namespace
+
+namespace {
+
+// What put_source_line writes for a line, the caret under column.
+std::string shown_line(std::string_view text, std::uint64_t column, int width = 80, bool whole = true)
+{
+    char *data = nullptr;
+    std::size_t size = 0;
+    std::FILE *out = open_memstream(&data, &size);
+    if (out == nullptr) {
+        ADD_FAILURE() << "no stream in memory";
+        return "";
+    }
+    put_source_line(out, {7, std::string(text), whole}, column, {.colour = false, .source = true, .width = width});
+    std::fclose(out);
+    std::string shown(data, size);
+    std::free(data);
+    return shown;
+}
+
+} // namespace
+
+// A line under its report: the caret drawn under the byte of the column,
+// whatever the bytes before it take on a terminal.
+TEST(SourceLine, TheCaretStandsUnderTheColumnsByte)
+{
+    struct row {
+        const char *what;
+        std::string text;
+        std::uint64_t column;
+        const char *shown;
+    };
+    const row rows[] = {
+        {"plain", "f(a[1);", 6,
+         "    7 | f(a[1);\n"
+         "      |      ^\n"},
+        {"a tab to its stop", "\tf(]", 4,
+         "    7 |         f(]\n"
+         "      |           ^\n"},
+        {"a tab after text", "ab\t(", 4,
+         "    7 | ab      (\n"
+         "      |         ^\n"},
+        {"UTF-8, a column a character", "\xc3\xa9\xe2\x82\xac(", 6,
+         "    7 | \xc3\xa9\xe2\x82\xac(\n"
+         "      |   ^\n"},
+        {"control bytes and invalid UTF-8 escaped", std::string("a\x01\xff\x1b[2J\x7f(", 9), 9,
+         "    7 | a\\x01\\xff\\x1b[2J\\x7f(\n"
+         "      |                     ^\n"},
+        {"a C1 control escaped", "\xc2\x9b(", 3,
+         "    7 | \\xc2\\x9b(\n"
+         "      |         ^\n"},
+        {"a place just past the end", "(", 2,
+         "    7 | (\n"
+         "      |  ^\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(shown_line(r.text, r.column), r.shown);
+    }
+}
+
+// A line too wide for the terminal is cut around the caret, which stays in
+// sight, "..." where it is cut; a line kept in part is cut at its end.
+TEST(SourceLine, ALongLineIsCutAroundTheCaret)
+{
+    const std::string line = std::string(200, 'a') + "(" + std::string(200, 'b');
+    const std::string shown = shown_line(line, 201, 60);
+    const std::size_t first_end = shown.find('\n');
+    const std::string text = shown.substr(0, first_end);
+    const std::string caret = shown.substr(first_end + 1);
+    EXPECT_TRUE(text.starts_with("    7 | ...a")) << text;
+    EXPECT_TRUE(text.ends_with("b...")) << text;
+    EXPECT_LE(text.size(), 60U) << text;
+    EXPECT_EQ(text.find('('), caret.find('^')) << shown;
+    EXPECT_EQ(shown_line("x = (", 5, 80, false), "    7 | x = (...\n      |     ^\n");
+    // Wide enough, nothing is cut.
+    EXPECT_EQ(shown_line(std::string(50, 'a') + ")", 51, 80).find("..."), std::string::npos);
+}

@@ -104,7 +104,17 @@ outcome examine(const to_check &file, const lint_options &options, const lint_co
     }
     switch (done.result.status) {
     case scan_status::good:
+        break;
     case scan_status::bad:
+        if (options.style.source && !file.is_stdin()) {
+            const fault_report &fault = done.result.fault;
+            done.lines[0].number = fault.at.line;
+            done.lines[1].number = fault.kind == fault_kind::wrong_family ? fault.opened_at.line : 0;
+            done.lines[2].number = fault.hint.kind != hint_kind::none ? fault.hint.at.line : 0;
+            if (!read_lines(name, done.lines)) {
+                done.lines = {};
+            }
+        }
         break;
     case scan_status::read_error:
         done.trouble = std::strerror(done.result.error_number);

@@ -7,9 +7,11 @@
 #include "lint/config.hpp"
 #include "lint/kind.hpp"
 #include "lint/options.hpp"
+#include "lint/source_lines.hpp"
 #include "open_kinds.hpp"
 #include "scan_result.hpp"
 
+#include <array>
 #include <string>
 
 // A file to check: named on the command line ("-" for standard input), or
@@ -32,6 +34,8 @@ struct outcome {
     scan_result result{scan_status::good, 0, nullptr, {}};
     // Why the file could not be checked, or "".
     std::string trouble{};
+    // For a terminal: the lines the fault points at (source_lines.hpp).
+    std::array<source_line, 3> lines{};
 };
 
 // The name a file has in reports and whose kind it is: standard input's

@@ -24,7 +24,10 @@
 #include <stdio_ext.h>
 #include <string>
 #include <string_view>
+#include <cstdlib>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -195,7 +198,8 @@ class run {
     void take(const to_check &what, const outcome &done)
     {
         const bool unnamed_stdin = what.is_stdin() && options_.stdin_name == nullptr;
-        const checked_file file{unnamed_stdin ? STDIN_NAME : kind_name_of(what, options_), unnamed_stdin};
+        const checked_file file{unnamed_stdin ? STDIN_NAME : kind_name_of(what, options_), unnamed_stdin,
+                                done.lines.data()};
         if (!done.trouble.empty()) {
             // A file that could not be checked: a line on the error stream,
             // named as given, and status 2. Whatever was reported before it
@@ -244,6 +248,28 @@ class run {
     int write_error_ = 0;
 };
 
+// On a terminal, or asked to colour always, reports show their lines, in
+// colour unless NO_COLOR is set (no-color.org) or --color=never: as GCC
+// does. Elsewhere, pipes, editors and logs get the plain lines.
+terminal_style style_of(const lint_options &options)
+{
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    const char *no_colour = std::getenv("NO_COLOR");
+    terminal_style style;
+    style.source = options.format == output_format::gnu && (terminal || options.colour == colour_choice::always);
+    style.colour = options.format == output_format::gnu &&
+                   (options.colour == colour_choice::always ||
+                    (options.colour == colour_choice::automatic && terminal &&
+                     (no_colour == nullptr || *no_colour == '\0')));
+    winsize size{};
+    if (terminal && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        style.width = size.ws_col;
+    } else if (const char *columns = std::getenv("COLUMNS"); columns != nullptr && std::atoi(columns) > 0) {
+        style.width = std::atoi(columns);
+    }
+    return style;
+}
+
 int lint(int argc, char **argv)
 {
     lint_options options;
@@ -267,8 +293,9 @@ int lint(int argc, char **argv)
     if (!options.no_config && !load_config(options.config, config)) {
         return EXIT_TROUBLE;
     }
+    options.style = style_of(options);
     const std::unique_ptr<reporter> to =
-        make_reporter(options.show_language ? output_format::quiet : options.format, stdout);
+        make_reporter(options.show_language ? output_format::quiet : options.format, stdout, options.style);
     run r(options, config, *to);
     {
         // The other jobs examine what the gathering finds as it finds it; a

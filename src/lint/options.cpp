@@ -27,12 +27,24 @@ enum long_only : int {
     LANG,
     NO_HINT,
     IGNORE_UNKNOWN,
+    COLOR,
     SHOW_LANGUAGE,
     CONFIG,
     NO_CONFIG,
     STDIN_FILENAME,
     HELP,
     VERSION,
+};
+
+struct colour_info {
+    colour_choice choice;
+    const char *name;
+};
+
+inline constexpr std::array colours{
+    colour_info{colour_choice::automatic, "auto"},
+    colour_info{colour_choice::always, "always"},
+    colour_info{colour_choice::never, "never"},
 };
 
 // More threads than this gain nothing and cost their stacks.
@@ -190,6 +202,9 @@ void print_help()
                "      --no-config      read no configuration\n"
                "      --no-hint        leave out the guess, from the indentation, of where\n"
                "                       a fault's fix belongs\n"
+               "      --color=WHEN     colour reports: auto (on a terminal, unless NO_COLOR\n"
+               "                       is set), always, or never; on a terminal, or with\n"
+               "                       always, each report shows its line and a caret\n"
                "      --help           display this help and exit\n"
                "      --version        output version information and exit\n",
                stdout);
@@ -232,6 +247,8 @@ parse_outcome parse_options(int argc, char **argv, lint_options &options)
         {"lang", required_argument, nullptr, LANG},
         {"no-hint", no_argument, nullptr, NO_HINT},
         {"ignore-unknown", no_argument, nullptr, IGNORE_UNKNOWN},
+        {"color", required_argument, nullptr, COLOR},
+        {"colour", required_argument, nullptr, COLOR},
         {"show-language", no_argument, nullptr, SHOW_LANGUAGE},
         {"config", required_argument, nullptr, CONFIG},
         {"no-config", no_argument, nullptr, NO_CONFIG},
@@ -281,6 +298,14 @@ parse_outcome parse_options(int argc, char **argv, lint_options &options)
         case IGNORE_UNKNOWN:
             options.ignore_unknown = true;
             break;
+        case COLOR: {
+            const colour_info *choice = value_named(colours, "colour choice", optarg);
+            if (choice == nullptr) {
+                return usage_error();
+            }
+            options.colour = choice->choice;
+            break;
+        }
         case SHOW_LANGUAGE:
             options.show_language = true;
             break;

@@ -7,6 +7,9 @@
 
 #include <vector>
 
+// --color: whether reports on a terminal are coloured.
+enum class colour_choice { automatic, always, never };
+
 struct lint_options {
     output_format format = output_format::gnu;
     // Set by --lang: every file is checked as this language.
@@ -21,6 +24,10 @@ struct lint_options {
     // --config FILE, or null to look for one; --no-config.
     const char *config = nullptr;
     bool no_config = false;
+    colour_choice colour = colour_choice::automatic;
+    // What --color and standard output make of it: colour, and the lines
+    // under reports.
+    terminal_style style{};
     // -j, --jobs: how many files are examined at once; by default, as many
     // as the processors the process may run on.
     unsigned jobs = 1;

@@ -43,24 +43,51 @@ class quiet_reporter final : public reporter {
 // Emacs's compilation mode and the problem matchers of CI services read.
 class gnu_reporter final : public stream_reporter {
   public:
-    using stream_reporter::stream_reporter;
+    gnu_reporter(std::FILE *out, const terminal_style &style) : stream_reporter(out), style_(style)
+    {
+    }
 
     void fault(const checked_file &file, const fault_report &fault) override
     {
-        put_name(out_, file.name);
-        std::fprintf(out_, ":%llu:%llu: error: %s\n", static_cast<ull>(fault.at.line),
-                     static_cast<ull>(fault.at.column), describe_kind(fault).text);
+        const report_colours colour = colours_of(style_);
+        header(file, fault.at, colour.error, "error", describe_kind(fault).text);
+        source(file, 0, fault.at);
         if (fault.kind == fault_kind::wrong_family) {
-            put_name(out_, file.name);
-            std::fprintf(out_, ":%llu:%llu: note: %s\n", static_cast<ull>(fault.opened_at.line),
-                         static_cast<ull>(fault.opened_at.column), describe_opener(fault).text);
+            header(file, fault.opened_at, colour.note, "note", describe_opener(fault).text);
+            source(file, 1, fault.opened_at);
         }
         if (fault.hint.kind != hint_kind::none) {
-            put_name(out_, file.name);
-            std::fprintf(out_, ":%llu:%llu: note: %s\n", static_cast<ull>(fault.hint.at.line),
-                         static_cast<ull>(fault.hint.at.column), describe_hint(fault.hint).text);
+            header(file, fault.hint.at, colour.note, "note", describe_hint(fault.hint).text);
+            source(file, 2, fault.hint.at);
         }
     }
+
+  private:
+    // FILE:L:C: error: MESSAGE, the place in bold and the severity in its
+    // colour on a terminal that shows them.
+    void header(const checked_file &file, place at, const char *severity_colour, const char *severity,
+                const char *message)
+    {
+        const report_colours colour = colours_of(style_);
+        std::fputs(colour.locus, out_);
+        put_name(out_, file.name);
+        std::fprintf(out_, ":%llu:%llu:%s %s%s:%s %s\n", static_cast<ull>(at.line), static_cast<ull>(at.column),
+                     colour.reset, severity_colour, severity, colour.reset, message);
+    }
+
+    void source(const checked_file &file, int which, place at)
+    {
+        if (!style_.source || file.lines == nullptr) {
+            return;
+        }
+        const source_line &line = file.lines[which];
+        if (line.number != at.line || (!line.whole && at.column > line.text.size() + 1)) {
+            return;
+        }
+        put_source_line(out_, line, at.column, style_);
+    }
+
+    terminal_style style_;
 };
 
 // GitHub's workflow commands, escaped as its own toolkit escapes them
@@ -321,7 +348,7 @@ void put_name(std::FILE *out, std::string_view name)
     std::fputc('"', out);
 }
 
-std::unique_ptr<reporter> make_reporter(output_format format, std::FILE *out)
+std::unique_ptr<reporter> make_reporter(output_format format, std::FILE *out, const terminal_style &style)
 {
     switch (format) {
     case output_format::github:
@@ -333,5 +360,5 @@ std::unique_ptr<reporter> make_reporter(output_format format, std::FILE *out)
     case output_format::gnu:
         break;
     }
-    return std::make_unique<gnu_reporter>(out);
+    return std::make_unique<gnu_reporter>(out, style);
 }

@@ -4,6 +4,7 @@
 #ifndef PARENCHECK_LINT_REPORT_HPP
 #define PARENCHECK_LINT_REPORT_HPP
 
+#include "lint/source_lines.hpp"
 #include "messages.hpp"
 #include "places.hpp"
 
@@ -38,6 +39,10 @@ inline constexpr std::array formats{
 struct checked_file {
     const char *name;
     bool is_stdin;
+    // The lines a fault points at, read again for a terminal: the fault's,
+    // the opener's and the hint's, in that order; null, or a line numbered
+    // 0, where there is none to show.
+    const source_line *lines = nullptr;
 };
 
 // Writes the report of one run, a file at a time.
@@ -69,7 +74,8 @@ class reporter {
 void put_name(std::FILE *out, std::string_view name);
 
 // The reporter of that format, writing to out. The SARIF log's head is
-// written as it is made, and its end by finish().
-std::unique_ptr<reporter> make_reporter(output_format format, std::FILE *out);
+// written as it is made, and its end by finish(). The compilers' form
+// takes the style of a terminal.
+std::unique_ptr<reporter> make_reporter(output_format format, std::FILE *out, const terminal_style &style = {});
 
 #endif
