@@ -330,11 +330,13 @@ TEST_F(Lint, ManyJobsReportAsOneJobDoes)
     }
     arguments.emplace_back("dir");
     arguments.emplace_back("-");
-    const child_outcome one = lint([&] {
-        std::vector<std::string> with = arguments;
-        with.emplace_back("-j1");
-        return with;
-    }(), {.input = "(]"});
+    const child_outcome one = lint(
+        [&] {
+            std::vector<std::string> with = arguments;
+            with.emplace_back("-j1");
+            return with;
+        }(),
+        {.input = "(]"});
     ASSERT_FALSE(one.timed_out);
     EXPECT_EQ(one.exit_status, 2);
     EXPECT_NE(one.out.find("<stdin>:1:2: error"), std::string::npos);
@@ -544,8 +546,7 @@ TEST_F(Lint, SuppressionCommentsSilenceWhatTheyCover)
     std::vector<row> rows = {
         {"region.c", "int f() {\n// parencheck: off\nx = a[;\n// parencheck: on\n}\n", ""},
         {"before.c", "f(\n/* parencheck: off */\n)) ]\n", "before.c:1:2: error: '(' is never closed\n"},
-        {"after.c", "/* parencheck: off */ ( /* parencheck: on */ )\n",
-         "after.c:1:46: error: ')' with nothing open\n"},
+        {"after.c", "/* parencheck: off */ ( /* parencheck: on */ )\n", "after.c:1:46: error: ')' with nothing open\n"},
         {"left-open.c", "int f();\n// parencheck: off\n{{{\n", ""},
         {"line.c", "int a = f(; // parencheck: ignore\nint b = (1);\n", ""},
         {"block.c", "/*\n * parencheck: off\n */\n{{{\n", ""},
@@ -565,7 +566,8 @@ TEST_F(Lint, SuppressionCommentsSilenceWhatTheyCover)
         for (const std::size_t before : {1, 10, 25, 31}) {
             const std::string lead = lines_of(end_of_read - before);
             rows.push_back({"edge.c", lead + "a = f((; // parencheck: ignore\n", ""});
-            rows.push_back({"edge.c", lead + "{ // parencheck: off\n" + lines_of(150'000) + "{[(\n// parencheck: on\n()\n",
+            rows.push_back({"edge.c",
+                            lead + "{ // parencheck: off\n" + lines_of(150'000) + "{[(\n// parencheck: on\n()\n",
                             "edge.c:" + std::to_string(std::count(lead.begin(), lead.end(), '\n') + 1) +
                                 ":1: error: '{' is never closed\n"});
         }
@@ -873,8 +875,8 @@ TEST_F(Lint, ABinaryFileIsCheckedOnlyWhenALanguageIsAsked)
     ASSERT_NO_FATAL_FAILURE(write("big.c", big));
     expect_outcome(lint({"big.c"}), "", "", 0);
     expect_outcome(lint({"--show-language", "big.c"}), "none\tbig.c\n", "", 0);
-    expect_outcome(lint({"--lang=text", "big.c"}), "big.c:" + line_and_column(big, at) + ": error: '(' is never closed\n",
-                   "", 1);
+    expect_outcome(lint({"--lang=text", "big.c"}),
+                   "big.c:" + line_and_column(big, at) + ": error: '(' is never closed\n", "", 1);
     big[at] = plain_byte();
     ASSERT_NO_FATAL_FAILURE(write("big.c", big));
     expect_outcome(lint({"--lang=text", "big.c"}), "", "", 0);

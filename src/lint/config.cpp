@@ -27,8 +27,8 @@ struct path_globs::impl {
 };
 
 path_globs::path_globs() = default;
-path_globs::path_globs(path_globs &&) noexcept = default;
-path_globs &path_globs::operator=(path_globs &&) noexcept = default;
+path_globs::path_globs(path_globs &&other) noexcept = default;
+path_globs &path_globs::operator=(path_globs &&other) noexcept = default;
 path_globs::~path_globs() = default;
 
 bool path_globs::set(const std::vector<std::string> &globs, std::string &why)

@@ -26,8 +26,8 @@ class path_globs {
     path_globs();
     path_globs(const path_globs &) = delete;
     path_globs &operator=(const path_globs &) = delete;
-    path_globs(path_globs &&) noexcept;
-    path_globs &operator=(path_globs &&) noexcept;
+    path_globs(path_globs &&other) noexcept;
+    path_globs &operator=(path_globs &&other) noexcept;
     ~path_globs();
 
     // False, with why, for globs libgit2 does not take.

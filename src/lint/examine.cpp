@@ -27,7 +27,7 @@ file_kind kind_for(std::string_view name, std::string_view head, bool named, con
         return {kind_is::language, l};
     }
     if (kind.is == kind_is::unknown && named && !options.ignore_unknown && !options.show_language) {
-        return {kind_is::language, &languages[0]};
+        return {kind_is::language, languages.data()};
     }
     return kind;
 }
@@ -59,8 +59,7 @@ outcome read_and_check(std::FILE *in, std::string_view name, bool named, const l
     // The first lines are waited for only where they may name the
     // language; past them, the bytes for the binary test are taken as they
     // come.
-    const bool named_kind =
-        config.language_for(name) != nullptr || languages_detail::by_extension(name) != nullptr;
+    const bool named_kind = config.language_for(name) != nullptr || languages_detail::by_extension(name) != nullptr;
     file_head head;
     if (const int error = head.read(fileno(in), named_kind ? 0 : HEAD_LINES, BINARY_PROBE); error != 0) {
         done.result = {error == ENOMEM ? scan_status::out_of_memory : scan_status::read_error, error, nullptr, {}};

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -24,12 +25,11 @@
 #include <stdio_ext.h>
 #include <string>
 #include <string_view>
-#include <cstdlib>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -61,14 +61,16 @@ class run {
     {
         const std::string_view given = argument;
         if (struct stat status{}; given != "-" && ::stat(argument, &status) == 0 && S_ISDIR(status.st_mode)) {
-            walk_directory(argument, {.file = [this](std::string &&name) {
-                                          if (!config_.excludes(name)) {
-                                              add({std::move(name), false});
-                                          }
-                                      },
-                                      .trouble = [this](const std::string &name, const std::string &reason) {
-                                          add({name, false, reason});
-                                      }});
+            walk_directory(argument, {.file =
+                                          [this](std::string &&name) {
+                                              if (!config_.excludes(name)) {
+                                                  add({std::move(name), false});
+                                              }
+                                          },
+                                      .trouble =
+                                          [this](const std::string &name, const std::string &reason) {
+                                              add({name, false, reason});
+                                          }});
             return;
         }
         if (given == "-") {
@@ -257,15 +259,19 @@ terminal_style style_of(const lint_options &options)
     const char *no_colour = std::getenv("NO_COLOR");
     terminal_style style;
     style.source = options.format == output_format::gnu && (terminal || options.colour == colour_choice::always);
-    style.colour = options.format == output_format::gnu &&
-                   (options.colour == colour_choice::always ||
-                    (options.colour == colour_choice::automatic && terminal &&
-                     (no_colour == nullptr || *no_colour == '\0')));
+    style.colour =
+        options.format == output_format::gnu &&
+        (options.colour == colour_choice::always ||
+         (options.colour == colour_choice::automatic && terminal && (no_colour == nullptr || *no_colour == '\0')));
     winsize size{};
     if (terminal && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
         style.width = size.ws_col;
-    } else if (const char *columns = std::getenv("COLUMNS"); columns != nullptr && std::atoi(columns) > 0) {
-        style.width = std::atoi(columns);
+    } else if (const char *columns = std::getenv("COLUMNS"); columns != nullptr) {
+        char *end = nullptr;
+        const long width = std::strtol(columns, &end, 10);
+        if (end != columns && *end == '\0' && width > 0 && width < 10'000) {
+            style.width = static_cast<int>(width);
+        }
     }
     return style;
 }

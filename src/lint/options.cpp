@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <getopt.h>
 #include <sched.h>
 #include <string_view>

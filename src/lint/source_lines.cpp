@@ -8,6 +8,36 @@
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+// Takes the bytes of one read into the lines wanted: number is the line the
+// bytes begin in, moved on past each newline. True once the last line
+// wanted has ended.
+bool take_lines(std::string_view bytes, std::uint64_t &number, std::uint64_t last, std::span<source_line> wanted)
+{
+    for (;;) {
+        const std::size_t newline = bytes.find('\n');
+        const std::string_view part = bytes.substr(0, newline);
+        for (source_line &line : wanted) {
+            if (line.number == number) {
+                const std::size_t room = LINE_KEPT - std::min(LINE_KEPT, line.text.size());
+                line.text.append(part.substr(0, room));
+                line.whole = line.whole && part.size() <= room;
+            }
+        }
+        if (newline == std::string_view::npos) {
+            return false;
+        }
+        if (number == last) {
+            return true;
+        }
+        ++number;
+        bytes.remove_prefix(newline + 1);
+    }
+}
+
+} // namespace
+
 bool read_lines(const char *path, std::span<source_line> wanted)
 {
     std::uint64_t last = 0;
@@ -24,7 +54,7 @@ bool read_lines(const char *path, std::span<source_line> wanted)
     std::vector<char> block(std::size_t{1} << 16);
     std::uint64_t number = 1;
     bool found_last = false;
-    for (;;) {
+    while (!found_last) {
         const ssize_t n = ::read(fd, block.data(), block.size());
         if (n < 0 && errno == EINTR) {
             continue;
@@ -34,29 +64,7 @@ bool read_lines(const char *path, std::span<source_line> wanted)
             found_last = n == 0 && number == last;
             break;
         }
-        for (std::string_view rest(block.data(), static_cast<std::size_t>(n)); !rest.empty();) {
-            const std::size_t newline = rest.find('\n');
-            const std::string_view part = rest.substr(0, newline);
-            for (source_line &line : wanted) {
-                if (line.number == number) {
-                    const std::size_t room = LINE_KEPT - std::min(LINE_KEPT, line.text.size());
-                    line.text.append(part.substr(0, room));
-                    line.whole = line.whole && part.size() <= room;
-                }
-            }
-            if (newline == std::string_view::npos) {
-                break;
-            }
-            rest.remove_prefix(newline + 1);
-            if (number == last) {
-                found_last = true;
-                break;
-            }
-            ++number;
-        }
-        if (found_last) {
-            break;
-        }
+        found_last = take_lines({block.data(), static_cast<std::size_t>(n)}, number, last, wanted);
     }
     ::close(fd);
     return found_last;
@@ -83,7 +91,9 @@ struct shown {
 // not one: an overlong form, a surrogate, past U+10FFFF, or cut short.
 std::size_t utf8_length(std::string_view bytes)
 {
-    const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const auto byte = [&bytes](std::size_t i) {
+        return static_cast<unsigned char>(bytes[i]);
+    };
     const unsigned char lead = byte(0);
     std::size_t length = 0;
     unsigned low = 0x80;

@@ -43,19 +43,24 @@ struct directory_closer {
     }
 };
 
-// Outside a work tree: every file under dir, but the hidden ones; links,
-// devices, pipes and sockets are not files to check.
-void walk_plain(const std::string &dir, std::string_view under, const walk_sink &sink)
+// A directory's entries to walk, sorted as git sorts paths: a directory's
+// files where "NAME/" sorts among its siblings; its path under the walk's
+// top.
+struct listed_directory {
+    std::string under;
+    std::vector<std::pair<std::string, bool>> entries;
+    std::size_t next = 0;
+};
+
+// The entries of the directory at path, but hidden ones; links, devices,
+// pipes and sockets are not files to check.
+bool list(const std::string &path, listed_directory &listed, const walk_sink &sink)
 {
-    const std::string path = under.empty() ? dir : joined(dir, under);
     const std::unique_ptr<DIR, directory_closer> stream(::opendir(path.c_str()));
     if (stream == nullptr) {
         sink.trouble(path, std::strerror(errno));
-        return;
+        return false;
     }
-    // Each entry's key sorts as git sorts paths: a directory's files where
-    // "NAME/" sorts among its siblings.
-    std::vector<std::pair<std::string, bool>> entries;
     errno = 0;
     while (const dirent *entry = ::readdir(stream.get())) {
         const std::string_view name = entry->d_name;
@@ -71,23 +76,44 @@ void walk_plain(const std::string &dir, std::string_view under, const walk_sink 
             type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
         }
         if (type == DT_DIR) {
-            entries.emplace_back(std::string(name) + '/', true);
+            listed.entries.emplace_back(std::string(name) + '/', true);
         } else if (type == DT_REG) {
-            entries.emplace_back(name, false);
+            listed.entries.emplace_back(name, false);
         }
         errno = 0;
     }
     if (errno != 0) {
         sink.trouble(path, std::strerror(errno));
     }
-    std::sort(entries.begin(), entries.end());
-    for (auto &[name, is_dir] : entries) {
-        std::string below = under.empty() ? std::move(name) : std::string(under) + '/' + name;
-        if (is_dir) {
-            below.pop_back();
-            walk_plain(dir, below, sink);
-        } else {
+    std::sort(listed.entries.begin(), listed.entries.end());
+    return true;
+}
+
+// Outside a work tree: every file under dir, but the hidden ones, depth
+// first, with a stack of its own rather than the call stack: a tree may be
+// deeper than calls may go.
+void walk_plain(const std::string &dir, const walk_sink &sink)
+{
+    std::vector<listed_directory> open(1);
+    if (!list(dir, open.back(), sink)) {
+        return;
+    }
+    while (!open.empty()) {
+        listed_directory &top = open.back();
+        if (top.next == top.entries.size()) {
+            open.pop_back();
+            continue;
+        }
+        auto &[name, is_dir] = top.entries[top.next++];
+        std::string below = top.under.empty() ? std::move(name) : top.under + '/' + name;
+        if (!is_dir) {
             sink.file(joined(dir, below));
+            continue;
+        }
+        below.pop_back();
+        listed_directory inner{std::move(below), {}, 0};
+        if (list(joined(dir, inner.under), inner, sink)) {
+            open.push_back(std::move(inner));
         }
     }
 }
@@ -180,5 +206,5 @@ void walk_directory(const char *dir, const walk_sink &sink)
             return;
         }
     }
-    walk_plain(dir, "", sink);
+    walk_plain(dir, sink);
 }
