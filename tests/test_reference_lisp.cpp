@@ -117,8 +117,7 @@ TEST(ReferenceLisp, BracketsOfCodeJoinOneNesting)
         });
 }
 
-// Quotes, reader macros and symbols' bars are code, and the brackets after
-// them count.
+// Quotes and reader macros are code, and the brackets after them count.
 TEST(ReferenceLisp, EverythingElseIsCode)
 {
     expect_reports(every_dialect(),
@@ -127,8 +126,6 @@ TEST(ReferenceLisp, EverythingElseIsCode)
                        {"backquote and unquote", "`(a ,b ,@(c))\n", ""},
                        {"a vector", "#(1 2) #(\n", "F:1:9: error: '(' is never closed\n"},
                        {"Clojure's set and discard", "#{1 2} #_(\n", "F:1:10: error: '(' is never closed\n"},
-                       {"Common Lisp's bars", "|a(b| )\n", ""},
-                       {"a bar and a hash out of a comment", "|# (\n", "F:1:4: error: '(' is never closed\n"},
                        {"Racket's here-string", "#<<EOF\n(\nEOF\n", "F:2:1: error: '(' is never closed\n"},
                        {"a single quote opens no string", "'( )\n", ""},
                        {"a non-ASCII byte", "(\xC3\xA9]\n",
@@ -149,7 +146,6 @@ TEST(ReferenceLisp, LineComments)
                        {"a quote in it opens nothing", "; \"(\n)\n", "F:2:1: error: ')' with nothing open\n"},
                        {"a backslash in it takes no newline", "; \\\n)\n", "F:2:1: error: ')' with nothing open\n"},
                        {"several semicolons", ";;; (\n;; [\n", ""},
-                       {"Scheme's datum comment is a '#' then a line comment", "#;(a\n(b)\n", ""},
                        {"right after a bracket", "(;)\n)\n", ""},
                        {"a ';' in a string", "\";\" )\n", "F:1:5: error: ')' with nothing open\n"},
                    });
@@ -167,7 +163,7 @@ TEST(ReferenceLisp, BlockCommentsWhereThereAreSome)
                        {"nested, closed once only", "( #| #| |# )\n", "F:1:3: error: '#|' is never closed\n"},
                        {"'#|#' opens and leaves a '#'", "#|#)|#)\n", "F:1:7: error: ')' with nothing open\n"},
                        {"'#|#|' opens two levels", "#|#| |# ) |# ]\n", "F:1:14: error: ']' with nothing open\n"},
-                       {"'|#|' closes and leaves a '|'", "#| |#| )\n", "F:1:8: error: ')' with nothing open\n"},
+                       {"'|#|' closes and leaves a '|', which opens bars", "#| |#| )\n", "F:1:6: error: '|' is never closed\n"},
                        {"'##|' opens a level", "#| ##| |# ) |# ]\n", "F:1:16: error: ']' with nothing open\n"},
                        {"'||#' closes", "#| ||# )\n", "F:1:8: error: ')' with nothing open\n"},
                        {"unclosed, to the end of the text", "( #| )", "F:1:3: error: '#|' is never closed\n"},
@@ -179,8 +175,8 @@ TEST(ReferenceLisp, BlockCommentsWhereThereAreSome)
                        {"in code after a closing bracket", "(a)#|)|#\n", ""},
                        {"a '#|' in a string opens none", "\"#|\" (\n", "F:1:6: error: '(' is never closed\n"},
                        {"a '#|' in a line comment opens none", "; #|\n(\n", "F:2:1: error: '(' is never closed\n"},
-                       {"a '#|' after a backslash opens none", "\\#|(\n", "F:1:4: error: '(' is never closed\n"},
-                       {"a character '#' before a bar", "#\\#|(\n", "F:1:5: error: '(' is never closed\n"},
+                       {"a '#|' after a backslash opens none, its bar opens bars", "\\#|(\n", "F:1:3: error: '|' is never closed\n"},
+                       {"a character '#' before a bar", "#\\#|(\n", "F:1:4: error: '|' is never closed\n"},
                        {"a character '|' before a hash", "#\\|#(\n", "F:1:5: error: '(' is never closed\n"},
                        {"a string ends before it", "\"a\"#|)|#\n", ""},
                        {"a hash at the very end", "(#", "F:1:1: error: '(' is never closed\n"},
@@ -196,6 +192,45 @@ TEST(ReferenceLisp, BlockCommentsWhereThereAreNone)
                        {"nesting means nothing", "#| #| |# ) |#\n", "F:1:10: error: ')' with nothing open\n"},
                        {"a string after it is one", "#| \"(\" |#\n", ""},
                        {"a line comment after it is one", "#| ; (\n", ""},
+                   });
+}
+
+// Common Lisp, Scheme and Racket quote a symbol's characters between bars,
+// a backslash taking the byte after it; elsewhere a bar is a symbol's byte.
+TEST(ReferenceLisp, SymbolsQuotedByBars)
+{
+    expect_reports(with_block_comments(),
+                   {
+                       {"a bracket between bars", "|a(b| )\n", "F:1:7: error: ')' with nothing open\n"},
+                       {"quoted after a quote", "(define p '|(|)\n", ""},
+                       {"in the middle of a symbol", "(f a|(b ]|c)\n", ""},
+                       {"a backslash takes a bar", "(f |a\\|(| )\n", ""},
+                       {"a semicolon and a quote between bars", "(f '|;\"|)\n", ""},
+                       {"a hash out of a comment opens bars", "|# (\n", "F:1:1: error: '|' is never closed\n"},
+                       {"left open", "(f '|(\n", "F:1:5: error: '|' is never closed\n"},
+                   });
+    expect_reports(without_block_comments(),
+                   {
+                       {"a bracket after a bar", "|a(b| )\n", ""},
+                       {"a bar and a hash out of a comment", "|# (\n", "F:1:4: error: '(' is never closed\n"},
+                       {"no quoting", "(f '|(|)\n", "F:1:1: error: '(' is never closed\n"},
+                   });
+}
+
+// Scheme's and Racket's "#;" comments out the next datum, whose brackets
+// balance as any datum's: it is code. Elsewhere the ';' begins a comment.
+TEST(ReferenceLisp, DatumComments)
+{
+    expect_reports({ref_lisp_dialect::scheme, ref_lisp_dialect::racket},
+                   {
+                       {"a symbol", "(define (f x) (g x #;y))\n", ""},
+                       {"a list", "(f #;(g (h)) x)\n", ""},
+                       {"its datum is code", "#;(a\n(b)\n", "F:1:3: error: '(' is never closed\n"},
+                       {"a character after a hash", "(f #\\;)\n", ""},
+                   });
+    expect_reports({ref_lisp_dialect::common_lisp, ref_lisp_dialect::emacs_lisp, ref_lisp_dialect::clojure},
+                   {
+                       {"a '#' then a line comment", "#;(a\n(b)\n", ""},
                    });
 }
 

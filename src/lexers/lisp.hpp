@@ -18,9 +18,15 @@
 // the end of the text; a string or a "#|" comment that does is told
 // (left_open) at its opening, the outermost "#|" of nested ones.
 //
-// Not read: Common Lisp's |symbol| bars, Racket's here-strings, and the
-// reader macros (#; datum comments, Clojure's #_ discard): their brackets
-// count. A Clojure #"regex" is a '#' then a string, which reads it right.
+// Common Lisp, Scheme and Racket quote a symbol's characters between bars,
+// |(|, a backslash taking the byte after it; a run of them left open runs
+// to the end of the text, told at its bar. Scheme's and Racket's datum
+// comment #; comments out the datum after it, whose brackets balance as any
+// datum's do: it is read as code, the ';' not taken for a line comment.
+//
+// Not read: Racket's here-strings and other readers (#lang at-exp), and
+// Clojure's #_ discard, whose datum is read as code too. A Clojure
+// #"regex" is a '#' then a string, which reads it right.
 #ifndef PARENCHECK_LEXERS_LISP_HPP
 #define PARENCHECK_LEXERS_LISP_HPP
 
@@ -74,7 +80,7 @@ constexpr std::optional<lisp_dialect> lisp_dialect_of(std::string_view path)
 struct lisp_lexer {
     // '#' and '?' matter to some dialects only; the set is the same for all,
     // and a dialect without them passes over them where the search stops.
-    using specials = byte_set<';', '"', '\\', '#', '?'>;
+    using specials = byte_set<';', '"', '\\', '#', '?', '|'>;
     // It reads back the byte before a '?' or a comment's '#', and that one
     // itself. No guess from the indentation (hint.hpp): Lisp closes its
     // brackets in piles at the ends of lines, never on lines of their own,
@@ -90,6 +96,8 @@ struct lisp_lexer {
     explicit lisp_lexer(lisp_dialect dialect = lisp_dialect::common_lisp)
         : block_comments_(dialect == lisp_dialect::common_lisp || dialect == lisp_dialect::scheme ||
                           dialect == lisp_dialect::racket),
+          bar_symbols_(block_comments_),
+          datum_comments_(dialect == lisp_dialect::scheme || dialect == lisp_dialect::racket),
           character_literals_(dialect == lisp_dialect::emacs_lisp)
     {
     }
@@ -123,6 +131,13 @@ struct lisp_lexer {
                     const place at = reader.places().here();
                     reader.next_value();
                     skip_block_comment(reader, at);
+                } else if (datum_comments_ && reader.peek() == ';') {
+                    reader.next_value();
+                }
+                break;
+            case '|':
+                if (bar_symbols_) {
+                    skip_bar_symbol(reader, reader.places().here());
                 }
                 break;
             case '?':
@@ -170,6 +185,25 @@ struct lisp_lexer {
                 return;
             }
             if (c == '"') {
+                return;
+            }
+        }
+    }
+
+    // The rest of a symbol's characters quoted by bars, whose first bar,
+    // at this place, has been taken.
+    template <typename Cursor> void skip_bar_symbol(Cursor &reader, place at)
+    {
+        for (;;) {
+            int c = reader.next_marked(SPECIALS);
+            if (c == '\\') {
+                c = reader.next_value() == EOF ? EOF : 0;
+            }
+            if (c == EOF) {
+                ends_open(at, "|");
+                return;
+            }
+            if (c == '|') {
                 return;
             }
         }
@@ -249,6 +283,8 @@ struct lisp_lexer {
     }
 
     bool block_comments_;
+    bool bar_symbols_;
+    bool datum_comments_;
     bool character_literals_;
     open_token left_open_{};
 };

@@ -8,7 +8,9 @@
 // One pass over the text, each construct read to its end from where it opens,
 // so that nothing in it is ever seen as code. Where the rules of the family
 // say nothing, the plainest reading is taken: a backslash escapes nothing in
-// a comment, a '|#' with no '#|' open is code, and whether a '?' begins an
+// a comment, a '|#' with no '#|' open begins a symbol quoted by bars in the
+// dialects that have them, "#;" is two bytes of code where a datum comment
+// begins (its datum is code), and whether a '?' begins an
 // Emacs Lisp token is told by the byte before it alone, whatever construct
 // that byte ended (a string's closing quote, a byte a backslash took). A
 // string or a '#|' comment the text ends in is left open at its first byte.
@@ -77,6 +79,7 @@ class lexer {
     {
         const bool block_comments = has_block_comments(dialect_);
         const bool char_literals = dialect_ == ref_lisp_dialect::emacs_lisp;
+        const bool datum_comments = dialect_ == ref_lisp_dialect::scheme || dialect_ == ref_lisp_dialect::racket;
         std::size_t p = 0;
         while (p < text_.size()) {
             const char c = text_[p];
@@ -86,6 +89,14 @@ class lexer {
                 const std::size_t end = block_comment_end(p + 2);
                 if (end == npos) {
                     left_open_ = ref_open_token{p, "#|"};
+                }
+                p = past(end);
+            } else if (c == '#' && datum_comments && at(p + 1) == ';') {
+                p += 2;
+            } else if (c == '|' && block_comments) {
+                const std::size_t end = bar_symbol_end(p + 1);
+                if (end == npos) {
+                    left_open_ = ref_open_token{p, "|"};
                 }
                 p = past(end);
             } else if (c == '"') {
@@ -160,6 +171,23 @@ class lexer {
             if (text_[p] == '\\') {
                 p += 2;
             } else if (text_[p] == '"') {
+                return p + 1;
+            } else {
+                ++p;
+            }
+        }
+        return npos;
+    }
+
+    // The characters of a symbol quoted by bars run from `from`, a
+    // backslash taking the byte after it: where they end, or npos.
+    [[nodiscard]] std::size_t bar_symbol_end(std::size_t from) const
+    {
+        std::size_t p = from;
+        while (p < text_.size()) {
+            if (text_[p] == '\\') {
+                p += 2;
+            } else if (text_[p] == '|') {
                 return p + 1;
             } else {
                 ++p;
