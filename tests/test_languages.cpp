@@ -4,6 +4,7 @@
 #include "lexers/js.hpp"
 #include "lexers/python.hpp"
 #include "lint/check.hpp"
+#include "lint/kind.hpp"
 #include "lint/languages.hpp"
 #include "lint/named.hpp"
 #include "scan_support.hpp"
@@ -109,6 +110,47 @@ TEST(Languages, AFileIsPickedByItsNameThenItsFirstLines)
         SCOPED_TRACE(testing::Message() << r.path << " beginning \"" << r.head << '"');
         const language *forced = r.forced == nullptr ? nullptr : entry_named(languages, r.forced);
         EXPECT_STREQ(language_of_file(r.path, forced, r.head).name, r.want);
+    }
+}
+
+// What a file is before a language reads it: binary data and patches are
+// not read, by their bytes or their names; a Racket file read by another
+// reader is not either; a file nothing names is of a kind unknown.
+TEST(Languages, AFileIsOfAKindBeforeALanguage)
+{
+    struct row {
+        const char *path;
+        std::string head;
+        const char *shown;
+    };
+    const std::string late_nul = std::string(8000, 'x') + std::string(1, '\0');
+    const row rows[] = {
+        {"a.c", std::string("int x;\0", 7), "none"},
+        {"a.c", late_nul, "c"},
+        {"notes", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "none"},
+        {"fix.patch", "int f() {\n", "none"},
+        {"fix.diff", "", "none"},
+        {"x.debdiff", "", "none"},
+        {"a.c.rej", "", "none"},
+        {"0001-fix", "diff --git a/x b/x\n", "none"},
+        {"changes", "Index: src/a.c\n====\n", "none"},
+        {"mail", "From 0123456789abcdef0123456789abcdef01234567 Mon Sep 17 00:00:00 2001\n", "none"},
+        {"hunk", "--- a/x\n+++ b/x\n@@ -1 +1 @@\n", "none"},
+        {"list", "--- a list\n- item (\n", "unknown"},
+        {"From me", "From me to you\n", "unknown"},
+        {"a.py", "diff --git a/x b/x\n", "python"},
+        {"tool", "#!/bin/sh\n", "shell"},
+        {"README", "see (1\n", "unknown"},
+        {"a.rkt", "#lang racket\n(f)\n", "lisp"},
+        {"a.rkt", "#lang at-exp racket\n@f{[0, 1)}\n", "none"},
+        {"a.rkt", "#lang scribble/manual\n", "none"},
+        {"a.rkt", "#lang 2d racket\n", "none"},
+        {"a.rkt", "#lang scribblex\n", "lisp"},
+        {"a.c", "#lang at-exp racket\n", "c"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(std::string(r.path) + ": " + r.head.substr(0, 40));
+        EXPECT_STREQ(kind_of_file(r.path, r.head).shown(), r.shown);
     }
 }
 

@@ -4,7 +4,9 @@
 //
 // A patch's hunks are fragments: a bracket opened in a context line may
 // close in a line the hunk leaves out. Binary data holds bracket bytes by
-// chance. Neither is checked, whatever a run is asked, but by --lang.
+// chance. A Racket file read by a reader of another language (#lang
+// at-exp) holds prose. None is checked, whatever a run is asked, but by
+// --lang.
 #ifndef PARENCHECK_LINT_KIND_HPP
 #define PARENCHECK_LINT_KIND_HPP
 
@@ -19,6 +21,7 @@ enum class kind_is {
     unknown,  // neither its name nor its first lines say
     binary,   // not checked: binary data
     patch,    // not checked: a patch or a diff
+    reader,   // not checked: a language's reader the rules do not know
 };
 
 struct file_kind {
@@ -36,6 +39,7 @@ struct file_kind {
             return "unknown";
         case kind_is::binary:
         case kind_is::patch:
+        case kind_is::reader:
             break;
         }
         return "none";
@@ -73,6 +77,26 @@ constexpr bool begins_as_patch(std::string_view head)
     return false;
 }
 
+// Racket reads a file by the reader its "#lang" line names: at-exp and
+// Scribble read text in which "@f{...}" is code and the rest prose, 2d
+// reads tables drawn in boxes. The Lisp rules know none of them.
+inline constexpr std::array<std::string_view, 3> foreign_readers{"at-exp", "scribble", "2d"};
+
+constexpr bool read_by_foreign_reader(const language &lang, std::string_view head)
+{
+    if (std::string_view(lang.name) != "lisp" || !head.starts_with("#lang ")) {
+        return false;
+    }
+    std::string_view reader = head.substr(6);
+    reader = reader.substr(0, reader.find_first_of(" \t\r\n"));
+    for (const std::string_view foreign : foreign_readers) {
+        if (reader == foreign || (reader.starts_with(foreign) && reader[foreign.size()] == '/')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace kind_detail
 
 // The kind of the file named path whose first bytes are head (at least
@@ -89,7 +113,7 @@ constexpr file_kind kind_of_file(std::string_view path, std::string_view head)
         }
     }
     if (const language *l = language_named_by(path, head); l != nullptr) {
-        return {kind_is::language, l};
+        return read_by_foreign_reader(*l, head) ? file_kind{kind_is::reader} : file_kind{kind_is::language, l};
     }
     if (begins_as_patch(head)) {
         return {kind_is::patch};
