@@ -2,6 +2,8 @@
 # 100,000 files through xargs, as a build or a hook hands a tree to the
 # linter: more names than one command line holds, so xargs runs it several
 # times, and each run must check all it is given and say nothing of the good.
+# Then the same tree walked, on one job and on several: each file listed
+# once, in order, the same reports.
 # Usage: lint_many_files.sh PATH_TO_PARENCHECK_LINT
 set -euo pipefail
 lint=$(realpath -- "$1")
@@ -77,5 +79,25 @@ printf '%s\0' files/gone >>names
 expect "a bad file and a missing one" 123 \
     $'files/f50000:2:4: error: \']\' does not close \'(\'\nfiles/f50000:2:3: note: \'(\' opened here\n' \
     $'parencheck-lint: files/gone: No such file or directory\n'
+
+# The tree walked: every file once, in the order of the names, whatever the
+# number of jobs.
+printf '%s\n' files/f* >listed
+for jobs in 1 4; do
+    "$lint" -j "$jobs" --show-language files >kinds || { echo "FAIL: --show-language -j $jobs: status $?" >&2; fail=1; }
+    if ! cut -f2- kinds | cmp -s - listed; then
+        echo "FAIL: -j $jobs: the walk of 100,000 files does not list each once, in order" >&2
+        fail=1
+    fi
+    status=0
+    # Names with no ending are of a kind unknown, which a walk leaves out:
+    # --lang reads them all.
+    "$lint" -j "$jobs" --lang=text files >out 2>err || status=$?
+    if ((status != 1)) || [[ $(<out) != $'files/f50000:2:4: error: \']\' does not close \'(\'\nfiles/f50000:2:3: note: \'(\' opened here' || -s err ]]; then
+        echo "FAIL: -j $jobs: the walk reports, with status $status:" >&2
+        cat out err >&2
+        fail=1
+    fi
+done
 
 exit $fail

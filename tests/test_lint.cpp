@@ -579,6 +579,37 @@ TEST_F(Lint, SuppressionCommentsSilenceWhatTheyCover)
     }
 }
 
+// A walk meets links that loop and files that go away: a loop is not
+// followed, and a file gone between the walk and its check is trouble for
+// it alone, told once, in its place.
+TEST_F(Lint, AWalkSurvivesLoopsAndFilesThatVanish)
+{
+    write("tree/a.c", "(");
+    write("tree/b.c", "");
+    write("tree/c.c", ")");
+    ASSERT_EQ(symlink(".", path("tree/self").c_str()), 0) << std::strerror(errno);
+    ASSERT_EQ(symlink("loop.c", path("tree/loop.c").c_str()), 0) << std::strerror(errno);
+    ASSERT_EQ(symlink("..", path("tree/up").c_str()), 0) << std::strerror(errno);
+    const std::string reports = "tree/a.c:1:1: error: '(' is never closed\ntree/c.c:1:1: error: ')' with nothing open\n";
+    expect_outcome(lint({"tree"}), reports, "", 1);
+    expect_outcome(lint({"tree/loop.c"}), "",
+                   std::string("parencheck-lint: tree/loop.c: ") + std::strerror(ELOOP) + "\n", 2);
+
+    // One job: the walk is over before the first file is checked, and that
+    // one, a pipe, waits for its writer while b.c goes away.
+    ASSERT_EQ(mkfifo(path("first.c").c_str(), 0600), 0) << std::strerror(errno);
+    std::thread remover([this] {
+        const int writer = open(path("first.c").c_str(), O_WRONLY | O_CLOEXEC);
+        std::filesystem::remove(path("tree/b.c"));
+        if (writer >= 0) {
+            close(writer);
+        }
+    });
+    const child_outcome got = lint({"-j1", "first.c", "tree"});
+    remover.join();
+    expect_outcome(got, reports, no_such_file("tree/b.c"), 2);
+}
+
 // Names that would break a line-based reader are quoted as git quotes them.
 TEST_F(Lint, ANameThatHoldsAControlByteIsQuoted)
 {
