@@ -159,6 +159,16 @@ TEST(LispLexer, CountsNoBracketInCommentsStringsOrCharacters)
         {CL | ELISP | CLOJURE, "no datum comment", "(f #;(g))", "<stdin>:1:1: '(' is never closed\n"},
         {SCHEME | RACKET, "#\\; is a character", "(f #\\;)", ""},
 
+        // Here-strings and CHICKEN's foreign code.
+        {SCHEME | RACKET, "a here-string", "(define s #<<EOF\n(\nEOF\n)", ""},
+        {SCHEME | RACKET, "a here-string's terminator alone ends it", "#<<EOF\nEOF (\nEOF\n(",
+         "<stdin>:4:1: '(' is never closed\n"},
+        {SCHEME | RACKET, "a here-string left open", "(f #<<EOF\n(\n", "<stdin>:1:4: '#<<' is never closed\n"},
+        {CL | ELISP | CLOJURE, "no here-string", "#<<EOF\n(\nEOF\n", "<stdin>:2:1: '(' is never closed\n"},
+        {SCHEME, "foreign code", "#>\nint f(void) { return 0; }\n<#\n(f)", ""},
+        {SCHEME, "foreign code left open", "(f)\n#>\n{", "<stdin>:2:1: '#>' is never closed\n"},
+        {RACKET, "no foreign code", "#>\n(\n<#\n", "<stdin>:2:1: '(' is never closed\n"},
+
         // Emacs Lisp's character literals.
         {ELISP, "character literals", R"((list ?( ?) ?\( ?\) ?" ?\" ?; ?[ ?]))", ""},
         {NOT_ELISP, "a ? is code", R"((list ?( ?) ?\( ?\) ?" ?\" ?; ?[ ?]))", "<stdin>:1:22: '\"' is never closed\n"},

@@ -126,7 +126,6 @@ TEST(ReferenceLisp, EverythingElseIsCode)
                        {"backquote and unquote", "`(a ,b ,@(c))\n", ""},
                        {"a vector", "#(1 2) #(\n", "F:1:9: error: '(' is never closed\n"},
                        {"Clojure's set and discard", "#{1 2} #_(\n", "F:1:10: error: '(' is never closed\n"},
-                       {"Racket's here-string", "#<<EOF\n(\nEOF\n", "F:2:1: error: '(' is never closed\n"},
                        {"a single quote opens no string", "'( )\n", ""},
                        {"a non-ASCII byte", "(\xC3\xA9]\n",
                         "F:1:4: error: ']' does not close '('\nF:1:1: note: '(' opened here\n"},
@@ -231,6 +230,34 @@ TEST(ReferenceLisp, DatumComments)
     expect_reports({ref_lisp_dialect::common_lisp, ref_lisp_dialect::emacs_lisp, ref_lisp_dialect::clojure},
                    {
                        {"a '#' then a line comment", "#;(a\n(b)\n", ""},
+                   });
+}
+
+// Scheme's and Racket's here-strings, and CHICKEN Scheme's foreign code.
+TEST(ReferenceLisp, HereStringsAndForeignCode)
+{
+    expect_reports({ref_lisp_dialect::scheme, ref_lisp_dialect::racket},
+                   {
+                       {"a here-string", "(define s #<<EOF\n(\nEOF\n)\n", ""},
+                       {"a line that only begins with the terminator", "#<<EOF\nEOF (\nEOF\n(\n",
+                        "F:4:1: error: '(' is never closed\n"},
+                       {"the terminator at the very end", "(f #<<E\n]\nE", "F:1:1: error: '(' is never closed\n"},
+                       {"an empty terminator", "#<<\n(\n\n)\n", "F:4:1: error: ')' with nothing open\n"},
+                       {"left open", "(f #<<EOF\n(\n", "F:1:4: error: '#<<' is never closed\n"},
+                       {"one '<' is code", "#<(\n", "F:1:3: error: '(' is never closed\n"},
+                   });
+    expect_reports({ref_lisp_dialect::common_lisp, ref_lisp_dialect::emacs_lisp, ref_lisp_dialect::clojure},
+                   {
+                       {"no here-string", "#<<EOF\n(\nEOF\n", "F:2:1: error: '(' is never closed\n"},
+                   });
+    expect_reports({ref_lisp_dialect::scheme},
+                   {
+                       {"foreign code", "#>\nint f(void) { return 0; }\n<#\n(f)\n", ""},
+                       {"foreign code left open", "(f)\n#>\n{\n", "F:2:1: error: '#>' is never closed\n"},
+                   });
+    expect_reports({ref_lisp_dialect::racket},
+                   {
+                       {"no foreign code", "#>\n(\n<#\n", "F:2:1: error: '(' is never closed\n"},
                    });
 }
 

@@ -24,9 +24,12 @@
 // comment #; comments out the datum after it, whose brackets balance as any
 // datum's do: it is read as code, the ';' not taken for a line comment.
 //
-// Not read: Racket's here-strings and other readers (#lang at-exp), and
-// Clojure's #_ discard, whose datum is read as code too. A Clojure
-// #"regex" is a '#' then a string, which reads it right.
+// Scheme's and Racket's here-strings, #<<END to a line that is END alone,
+// and CHICKEN Scheme's foreign code, #> to <#, hold no bracket of ours.
+//
+// Not read: Racket's other readers (#lang at-exp: the linter leaves such
+// files out), and Clojure's #_ discard, whose datum is read as code too. A
+// Clojure #"regex" is a '#' then a string, which reads it right.
 #ifndef PARENCHECK_LEXERS_LISP_HPP
 #define PARENCHECK_LEXERS_LISP_HPP
 
@@ -98,6 +101,7 @@ struct lisp_lexer {
                           dialect == lisp_dialect::racket),
           bar_symbols_(block_comments_),
           datum_comments_(dialect == lisp_dialect::scheme || dialect == lisp_dialect::racket),
+          here_strings_(datum_comments_), foreign_code_(dialect == lisp_dialect::scheme),
           character_literals_(dialect == lisp_dialect::emacs_lisp)
     {
     }
@@ -133,6 +137,17 @@ struct lisp_lexer {
                     skip_block_comment(reader, at);
                 } else if (datum_comments_ && reader.peek() == ';') {
                     reader.next_value();
+                } else if (here_strings_ && reader.peek() == '<') {
+                    const place at = reader.places().here();
+                    reader.next_value();
+                    if (reader.peek() == '<') {
+                        reader.next_value();
+                        skip_here_string(reader, at);
+                    }
+                } else if (foreign_code_ && reader.peek() == '>') {
+                    const place at = reader.places().here();
+                    reader.next_value();
+                    skip_foreign_code(reader, at);
                 }
                 break;
             case '|':
@@ -207,6 +222,49 @@ struct lisp_lexer {
                 return;
             }
         }
+    }
+
+    // The rest of a here-string whose "#<<", at this place, has been taken:
+    // its terminator, the rest of the line, then lines to one that is the
+    // terminator alone. A terminator longer than the room kept is told by
+    // its length and its first bytes.
+    template <typename Cursor> void skip_here_string(Cursor &reader, place at)
+    {
+        std::array<char, 64> terminator{};
+        std::size_t length = 0;
+        int c = 0;
+        while ((c = reader.next_value()) != EOF && c != '\n') {
+            if (length < terminator.size()) {
+                terminator[length] = static_cast<char>(c);
+            }
+            ++length;
+        }
+        while (c != EOF) {
+            std::size_t matched = 0;
+            bool same = true;
+            while ((c = reader.next_value()) != EOF && c != '\n') {
+                same = same && (matched >= terminator.size() || terminator[matched] == static_cast<char>(c));
+                ++matched;
+            }
+            if (same && matched == length) {
+                return;
+            }
+        }
+        ends_open(at, "#<<");
+    }
+
+    // The rest of CHICKEN's foreign code whose "#>", at this place, has
+    // been taken, to the first "<#".
+    template <typename Cursor> void skip_foreign_code(Cursor &reader, place at)
+    {
+        int before = 0;
+        for (int c = reader.next_value(); c != EOF; c = reader.next_value()) {
+            if (before == '<' && c == '#') {
+                return;
+            }
+            before = c;
+        }
+        ends_open(at, "#>");
     }
 
     // The rest of a block comment whose "#|" has been taken. Only a '#' can
@@ -285,6 +343,8 @@ struct lisp_lexer {
     bool block_comments_;
     bool bar_symbols_;
     bool datum_comments_;
+    bool here_strings_;
+    bool foreign_code_;
     bool character_literals_;
     open_token left_open_{};
 };

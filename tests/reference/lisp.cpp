@@ -10,7 +10,8 @@
 // say nothing, the plainest reading is taken: a backslash escapes nothing in
 // a comment, a '|#' with no '#|' open begins a symbol quoted by bars in the
 // dialects that have them, "#;" is two bytes of code where a datum comment
-// begins (its datum is code), and whether a '?' begins an
+// begins (its datum is code), a here-string's terminator line may end the
+// text, and whether a '?' begins an
 // Emacs Lisp token is told by the byte before it alone, whatever construct
 // that byte ended (a string's closing quote, a byte a backslash took). A
 // string or a '#|' comment the text ends in is left open at its first byte.
@@ -80,6 +81,7 @@ class lexer {
         const bool block_comments = has_block_comments(dialect_);
         const bool char_literals = dialect_ == ref_lisp_dialect::emacs_lisp;
         const bool datum_comments = dialect_ == ref_lisp_dialect::scheme || dialect_ == ref_lisp_dialect::racket;
+        const bool foreign_code = dialect_ == ref_lisp_dialect::scheme;
         std::size_t p = 0;
         while (p < text_.size()) {
             const char c = text_[p];
@@ -93,6 +95,18 @@ class lexer {
                 p = past(end);
             } else if (c == '#' && datum_comments && at(p + 1) == ';') {
                 p += 2;
+            } else if (c == '#' && datum_comments && at(p + 1) == '<' && at(p + 2) == '<') {
+                const std::size_t end = here_string_end(p + 3);
+                if (end == npos) {
+                    left_open_ = ref_open_token{p, "#<<"};
+                }
+                p = past(end);
+            } else if (c == '#' && foreign_code && at(p + 1) == '>') {
+                const std::size_t end = text_.find("<#", p + 2);
+                if (end == npos) {
+                    left_open_ = ref_open_token{p, "#>"};
+                }
+                p = end == npos ? text_.size() : end + 2;
             } else if (c == '|' && block_comments) {
                 const std::size_t end = bar_symbol_end(p + 1);
                 if (end == npos) {
@@ -174,6 +188,27 @@ class lexer {
                 return p + 1;
             } else {
                 ++p;
+            }
+        }
+        return npos;
+    }
+
+    // A here-string's terminator runs from `from` to the end of its line;
+    // its body, the lines after, to a line that is the terminator alone:
+    // where that line ends, or npos.
+    [[nodiscard]] std::size_t here_string_end(std::size_t from) const
+    {
+        std::size_t line = text_.find('\n', from);
+        if (line == npos) {
+            return npos;
+        }
+        const std::string_view terminator = text_.substr(from, line - from);
+        while (line != npos) {
+            const std::size_t start = line + 1;
+            line = text_.find('\n', start);
+            const std::size_t end = line == npos ? text_.size() : line;
+            if (start <= text_.size() && text_.substr(start, end - start) == terminator) {
+                return line == npos ? text_.size() : line + 1;
             }
         }
         return npos;
