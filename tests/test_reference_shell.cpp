@@ -152,6 +152,10 @@ TEST(ReferenceShell, DollarParenthesesAndBraces)
         {"a bracket in \"${\"", "echo ${x:-(} )\n",
          "F:1:12: error: '}' does not close '('\nF:1:11: note: '(' opened here\n"},
         {"a quoted '}' in \"${\"", "echo ${x:-'}'} ]\n", "F:1:16: error: ']' with nothing open\n"},
+        {"no comment in \"${\"", "x=${x:-a #b}\n", ""},
+        {"no comment after an operator in \"${\"", "o=${o//a/&#39;}\n", ""},
+        {"no comment in a bracket in \"${\"", "x=${x:-(a #b)}\n", ""},
+        {"a comment in a \"$(\" in \"${\"", "x=${x:-$(a #b)\n)}\n", ""},
         {"left open at the end of the text", "echo $(", "F:1:7: error: '(' is never closed\n"},
         {"\"${\" left open", "echo ${x", "F:1:7: error: '{' is never closed\n"},
     });

@@ -8,7 +8,8 @@
 //   "{a,b}" and the last '}' of "${x}}" are plain bytes.
 // - '#' begins a comment to the end of its line at the start of the text or
 //   right after a blank or an operator byte: the byte before is looked at as
-//   it stands, whatever took it ("a\ #" and "\;#" begin comments too).
+//   it stands, whatever took it ("a\ #" and "\;#" begin comments too); but
+//   never in the code of a "${", where it is a byte ("${x:-a #b}").
 // - A backslash outside quotes takes the byte after it, but a backslash and
 //   a newline are dropped, as bash drops them: they neither begin nor end a
 //   word, so "ca\<newline>se" is "case" and "case \<newline> x in" a case.
@@ -511,6 +512,21 @@ class lexer {
         words_.next_leads = leads_a_command(word) || (words_.word_leads && closes_a_compound(word));
     }
 
+    // Whether the innermost code is a "${"'s, bare brackets inside it
+    // passed over.
+    [[nodiscard]] bool in_parameter() const
+    {
+        for (auto f = frames_.rbegin(); f != frames_.rend(); ++f) {
+            if (f->k == kind::dollar_brace) {
+                return true;
+            }
+            if (f->k != kind::paren && f->k != kind::brace && f->k != kind::square) {
+                return false;
+            }
+        }
+        return false;
+    }
+
     // One step of code. A word's end is read on its own step, as it may end
     // or open a case that the byte after it is then read in.
     // NOLINTNEXTLINE(readability-function-cognitive-complexity): one switch over the bytes of code.
@@ -521,7 +537,7 @@ class lexer {
             end_word(p);
             return p;
         }
-        if (c == '#' && begins_a_word(p)) {
+        if (c == '#' && begins_a_word(p) && !in_parameter()) {
             return skip_comment(p);
         }
         frame &f = frames_.back();
