@@ -69,6 +69,20 @@ TEST(ReferenceTex, ControlWords)
     });
 }
 
+TEST(ReferenceTex, EndinputEndsTheTextWithItsLine)
+{
+    expect_reports({
+        {"the lines after", "\\endinput\n}\n", ""},
+        {"the rest of its line", "\\endinput }\n{", "F:1:11: error: '}' with nothing open\n"},
+        {"a brace left open before it", "{\\endinput\n}", "F:1:1: error: '{' is never closed\n"},
+        {"closed on its line", "{\\endinput}\n}", ""},
+        {"a comment on its line", "\\endinput % }\n", ""},
+        {"an escaped brace on its line", "{\\endinput\\}}\n", ""},
+        {"a backslash before its newline", "\\endinput\\\n}", ""},
+        {"a longer word", "\\endinputs\n}", "F:2:1: error: '}' with nothing open\n"},
+    });
+}
+
 TEST(ReferenceTex, CommentsRunToTheLineEnd)
 {
     expect_reports({

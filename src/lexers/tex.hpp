@@ -14,6 +14,10 @@
 // text of a \verb, that the file ends in is told (left_open) at the
 // backslash of its "\begin" or "\verb": LaTeX stops there with an error.
 //
+// \endinput ends the file for TeX once the rest of its line is read: that
+// rest is read as code (braces, a comment, control sequences; no \verb or
+// verbatim body begins there), and nothing after it.
+//
 // It knows no category code that a file changes (\catcode, \makeatother), no
 // other environment or command that reads its argument verbatim (\lstinline,
 // \mintinline, fancyvrb's \Verb, the comment package's environment), and no
@@ -119,6 +123,9 @@ struct tex_lexer {
             closing_owed_ = true;
             return lexed::of_byte('{');
         }
+        if (ended_) {
+            return last_line(reader);
+        }
         for (;;) {
             const int c = reader.next_marked(SPECIALS);
             switch (c) {
@@ -128,6 +135,9 @@ struct tex_lexer {
             case '\\':
                 if (control_sequence(reader)) {
                     return lexed::of_byte('{');
+                }
+                if (ended_) {
+                    return last_line(reader);
                 }
                 break;
             default:
@@ -162,14 +172,14 @@ struct tex_lexer {
             }
             return false;
         }
-        if (first != 'v' && first != 'b') {
-            // Neither \verb nor \begin: the search passes over the word's
-            // letters, none of which it stops at.
+        if (first != 'v' && first != 'b' && first != 'e') {
+            // Neither \verb, \begin nor \endinput: the search passes over
+            // the word's letters, none of which it stops at.
             return false;
         }
         const place at = reader.places().here();
-        // One letter more than "begin" tells a longer word from both.
-        std::array<char, 6> word{};
+        // One letter more than "endinput" tells a longer word from each.
+        std::array<char, 9> word{};
         std::size_t n = 0;
         while (n < word.size() && tex_detail::is_letter(reader.peek())) {
             word[n++] = static_cast<char>(reader.next_value());
@@ -177,6 +187,10 @@ struct tex_lexer {
         const std::string_view name{word.data(), n};
         if (name == "verb") {
             skip_verb(reader, at);
+            return false;
+        }
+        if (name == "endinput") {
+            ended_ = true;
             return false;
         }
         if (name != "begin") {
@@ -193,6 +207,37 @@ struct tex_lexer {
             return true;
         }
         return false;
+    }
+
+    // After \endinput: the rest of its line, its braces told one at a
+    // time, then the end of the text.
+    template <typename Cursor> static lexed last_line(Cursor &reader)
+    {
+        for (;;) {
+            const int c = reader.next_value();
+            switch (c) {
+            case EOF:
+            case '\n':
+            case '%':
+                return lexed::end();
+            case '{':
+            case '}':
+                return lexed::of_byte(static_cast<unsigned char>(c));
+            case '\\':
+                if (reader.peek() == '\n' || reader.peek() == EOF) {
+                    return lexed::end();
+                }
+                if (!tex_detail::is_letter(reader.peek())) {
+                    reader.next_value();
+                }
+                while (tex_detail::is_letter(reader.peek())) {
+                    reader.next_value();
+                }
+                break;
+            default:
+                break;
+            }
+        }
     }
 
     // After "\verb", whose backslash was at this place: a '*', the
@@ -299,6 +344,8 @@ struct tex_lexer {
     bool after_begin_ = false;
     // The '{' of "\end{NAME}" was returned last: its '}' is owed.
     bool closing_owed_ = false;
+    // After \endinput: the text ends with its line.
+    bool ended_ = false;
     // Where the last "\begin{" began, at its backslash.
     place begin_at_{};
     open_token left_open_{};

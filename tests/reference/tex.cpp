@@ -25,6 +25,9 @@
 // - A verbatim body or a \verb's text that the text ends in, or a \verb that
 //   ends it before its delimiter, is left open at its backslash, spelt
 //   "\begin{NAME}", "\verb" or "\verb*".
+// - \endinput ends the text at the end of its line, the rest of which is
+//   read as code but for \verb and verbatim bodies: braces, a '%' that ends
+//   it, a backslash that takes letters or one byte, but not a newline.
 // Nothing else: no \catcode, \makeatletter or \verb-like command of a package
 // (\lstinline, \mintinline, \url) is known.
 
@@ -112,6 +115,20 @@ ref_lexed tex_brackets(std::string_view text)
                         in = state::verb;
                         ++p;
                     }
+                } else if (word == "endinput") {
+                    while (p < text.size() && text[p] != '\n' && text[p] != '%') {
+                        if (text[p] == '{' || text[p] == '}') {
+                            brackets.push_back({p, text[p]});
+                        }
+                        if (text[p] != '\\') {
+                            ++p;
+                        } else if (p + 1 < text.size() && text[p + 1] == '\n') {
+                            break;
+                        } else {
+                            p += 2;
+                        }
+                    }
+                    return {brackets, std::nullopt};
                 } else if (word == "begin") {
                     while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) {
                         ++p;
