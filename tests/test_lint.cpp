@@ -563,7 +563,7 @@ TEST_F(Lint, SuppressionCommentsSilenceWhatTheyCover)
     // A marker's line across the ends of the reads: the first 64 KiB, read
     // to tell the file's kind, then blocks of 128 KiB.
     for (const std::size_t end_of_read : {std::size_t{65'536}, std::size_t{196'608}}) {
-        for (const std::size_t before : {1, 10, 25, 31}) {
+        for (const std::size_t before : {std::size_t{1}, std::size_t{10}, std::size_t{25}, std::size_t{31}}) {
             const std::string lead = lines_of(end_of_read - before);
             rows.push_back({"edge.c", lead + "a = f((; // parencheck: ignore\n", ""});
             rows.push_back({"edge.c",
@@ -590,7 +590,8 @@ TEST_F(Lint, AWalkSurvivesLoopsAndFilesThatVanish)
     ASSERT_EQ(symlink(".", path("tree/self").c_str()), 0) << std::strerror(errno);
     ASSERT_EQ(symlink("loop.c", path("tree/loop.c").c_str()), 0) << std::strerror(errno);
     ASSERT_EQ(symlink("..", path("tree/up").c_str()), 0) << std::strerror(errno);
-    const std::string reports = "tree/a.c:1:1: error: '(' is never closed\ntree/c.c:1:1: error: ')' with nothing open\n";
+    const std::string reports =
+        "tree/a.c:1:1: error: '(' is never closed\ntree/c.c:1:1: error: ')' with nothing open\n";
     expect_outcome(lint({"tree"}), reports, "", 1);
     expect_outcome(lint({"tree/loop.c"}), "",
                    std::string("parencheck-lint: tree/loop.c: ") + std::strerror(ELOOP) + "\n", 2);

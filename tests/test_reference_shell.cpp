@@ -155,7 +155,7 @@ TEST(ReferenceShell, DollarParenthesesAndBraces)
         {"no comment in \"${\"", "x=${x:-a #b}\n", ""},
         {"no comment after an operator in \"${\"", "o=${o//a/&#39;}\n", ""},
         {"no comment in a bracket in \"${\"", "x=${x:-(a #b)}\n", ""},
-        {"a comment in a \"$(\" in \"${\"", "x=${x:-$(a #b)\n)}\n", ""},
+        {R"x(a comment in a "$(" in "${")x", "x=${x:-$(a #b)\n)}\n", ""},
         {"left open at the end of the text", "echo $(", "F:1:7: error: '(' is never closed\n"},
         {"\"${\" left open", "echo ${x", "F:1:7: error: '{' is never closed\n"},
     });

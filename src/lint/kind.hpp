@@ -12,6 +12,7 @@
 
 #include "lint/languages.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -89,12 +90,9 @@ constexpr bool read_by_foreign_reader(const language &lang, std::string_view hea
     }
     std::string_view reader = head.substr(6);
     reader = reader.substr(0, reader.find_first_of(" \t\r\n"));
-    for (const std::string_view foreign : foreign_readers) {
-        if (reader == foreign || (reader.starts_with(foreign) && reader[foreign.size()] == '/')) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(foreign_readers, [reader](std::string_view foreign) {
+        return reader == foreign || (reader.starts_with(foreign) && reader[foreign.size()] == '/');
+    });
 }
 
 } // namespace kind_detail

@@ -76,6 +76,7 @@ class lexer {
     {
     }
 
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity): one loop over the bytes, a construct at a time.
     ref_lexed run()
     {
         const bool block_comments = has_block_comments(dialect_);

@@ -516,15 +516,10 @@ class lexer {
     // passed over.
     [[nodiscard]] bool in_parameter() const
     {
-        for (auto f = frames_.rbegin(); f != frames_.rend(); ++f) {
-            if (f->k == kind::dollar_brace) {
-                return true;
-            }
-            if (f->k != kind::paren && f->k != kind::brace && f->k != kind::square) {
-                return false;
-            }
-        }
-        return false;
+        const auto code = std::find_if(frames_.rbegin(), frames_.rend(), [](const frame &f) {
+            return f.k != kind::paren && f.k != kind::brace && f.k != kind::square;
+        });
+        return code != frames_.rend() && code->k == kind::dollar_brace;
     }
 
     // One step of code. A word's end is read on its own step, as it may end
