@@ -146,6 +146,9 @@ TEST(Languages, AFileIsOfAKindBeforeALanguage)
         {"a.rkt", "#lang scribble/manual\n", "none"},
         {"a.rkt", "#lang 2d racket\n", "none"},
         {"a.rkt", "#lang scribblex\n", "lisp"},
+        {"a.rkt", ";; Utilities.\n\n#lang at-exp racket/base\n", "none"},
+        {"a.rkt", "#reader scribble/reader\n#lang racket/base\n", "none"},
+        {"a.rkt", "(module m racket)\n#lang at-exp racket\n", "lisp"},
         {"a.c", "#lang at-exp racket\n", "c"},
     };
     for (const row &r : rows) {

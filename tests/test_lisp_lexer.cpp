@@ -168,6 +168,8 @@ TEST(LispLexer, CountsNoBracketInCommentsStringsOrCharacters)
         {SCHEME, "foreign code", "#>\nint f(void) { return 0; }\n<#\n(f)", ""},
         {SCHEME, "foreign code left open", "(f)\n#>\n{", "<stdin>:2:1: '#>' is never closed\n"},
         {RACKET, "no foreign code", "#>\n(\n<#\n", "<stdin>:2:1: '(' is never closed\n"},
+        {SCHEME, "a symbol's #> is no foreign code", "(f scheme#> (g))", ""},
+        {SCHEME | RACKET, "a symbol's #<< is no here-string", "(f a#<<b\n(g))", ""},
 
         // Emacs Lisp's character literals.
         {ELISP, "character literals", R"((list ?( ?) ?\( ?\) ?" ?\" ?; ?[ ?]))", ""},

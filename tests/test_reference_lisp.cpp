@@ -256,6 +256,8 @@ TEST(ReferenceLisp, HereStringsAndForeignCode)
                    {
                        {"foreign code", "#>\nint f(void) { return 0; }\n<#\n(f)\n", ""},
                        {"foreign code left open", "(f)\n#>\n{\n", "F:2:1: error: '#>' is never closed\n"},
+                       {"a symbol's #> is no foreign code", "(f scheme#> (g))\n", ""},
+                       {"a symbol's #<< is no here-string", "(f a#<<b\n(g))\n", ""},
                    });
     expect_reports({ref_lisp_dialect::racket},
                    {

@@ -25,7 +25,8 @@
 // datum's do: it is read as code, the ';' not taken for a line comment.
 //
 // Scheme's and Racket's here-strings, #<<END to a line that is END alone,
-// and CHICKEN Scheme's foreign code, #> to <#, hold no bracket of ours.
+// and CHICKEN Scheme's foreign code, #> to <#, hold no bracket of ours;
+// each begins a token, as a '?' does in Emacs Lisp: "scheme#>" is a symbol.
 //
 // Not read: Racket's other readers (#lang at-exp: the linter leaves such
 // files out), and Clojure's #_ discard, whose datum is read as code too. A
@@ -137,14 +138,14 @@ struct lisp_lexer {
                     skip_block_comment(reader, at);
                 } else if (datum_comments_ && reader.peek() == ';') {
                     reader.next_value();
-                } else if (here_strings_ && reader.peek() == '<') {
+                } else if (here_strings_ && reader.peek() == '<' && begins_token(reader)) {
                     const place at = reader.places().here();
                     reader.next_value();
                     if (reader.peek() == '<') {
                         reader.next_value();
                         skip_here_string(reader, at);
                     }
-                } else if (foreign_code_ && reader.peek() == '>') {
+                } else if (foreign_code_ && reader.peek() == '>' && begins_token(reader)) {
                     const place at = reader.places().here();
                     reader.next_value();
                     skip_foreign_code(reader, at);
@@ -306,8 +307,8 @@ struct lisp_lexer {
         return static_cast<unsigned char>(last[0]);
     }
 
-    // Whether the '?' just taken begins a token: first in the text, or after
-    // a blank, a bracket, a quote or a comma.
+    // Whether the '?' or '#' just taken begins a token: first in the text,
+    // or after a blank, a bracket, a quote or a comma.
     template <typename Cursor> static bool begins_token(Cursor &reader)
     {
         switch (byte_before_last(reader)) {

@@ -83,13 +83,36 @@ constexpr bool begins_as_patch(std::string_view head)
 // reads tables drawn in boxes. The Lisp rules know none of them.
 inline constexpr std::array<std::string_view, 3> foreign_readers{"at-exp", "scribble", "2d"};
 
+// The reader a Racket file names: its "#lang" or "#reader" line, the first
+// that is no blank line nor a comment.
+constexpr std::string_view racket_reader(std::string_view head)
+{
+    for (int line = 0; line < 2 * HEAD_LINES && !head.empty(); ++line) {
+        const std::size_t end = head.find('\n');
+        std::string_view text = head.substr(0, end);
+        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+        text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t\r")));
+        if (text.empty() || text.starts_with(';')) {
+            continue;
+        }
+        for (const std::string_view directive : {std::string_view("#lang "), std::string_view("#reader ")}) {
+            if (text.starts_with(directive)) {
+                text.remove_prefix(directive.size());
+                text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t")));
+                return text.substr(0, text.find_first_of(" \t\r"));
+            }
+        }
+        return "";
+    }
+    return "";
+}
+
 constexpr bool read_by_foreign_reader(const language &lang, std::string_view head)
 {
-    if (std::string_view(lang.name) != "lisp" || !head.starts_with("#lang ")) {
+    if (std::string_view(lang.name) != "lisp") {
         return false;
     }
-    std::string_view reader = head.substr(6);
-    reader = reader.substr(0, reader.find_first_of(" \t\r\n"));
+    const std::string_view reader = racket_reader(head);
     return std::ranges::any_of(foreign_readers, [reader](std::string_view foreign) {
         return reader == foreign || (reader.starts_with(foreign) && reader[foreign.size()] == '/');
     });

@@ -46,8 +46,9 @@ bool is_bracket(char c)
     return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
 }
 
-// The bytes after which Emacs Lisp's reader starts a new token, so that a
-// '?' there opens a character literal and not the rest of a symbol.
+// The bytes after which the reader starts a new token, so that a '?' there
+// opens Emacs Lisp's character literal, and a "#<<" or "#>" a here-string
+// or foreign code, and not the rest of a symbol.
 bool ends_a_token(char c)
 {
     switch (c) {
@@ -96,13 +97,13 @@ class lexer {
                 p = past(end);
             } else if (c == '#' && datum_comments && at(p + 1) == ';') {
                 p += 2;
-            } else if (c == '#' && datum_comments && at(p + 1) == '<' && at(p + 2) == '<') {
+            } else if (c == '#' && datum_comments && at(p + 1) == '<' && at(p + 2) == '<' && begins_token(p)) {
                 const std::size_t end = here_string_end(p + 3);
                 if (end == npos) {
                     left_open_ = ref_open_token{p, "#<<"};
                 }
                 p = past(end);
-            } else if (c == '#' && foreign_code && at(p + 1) == '>') {
+            } else if (c == '#' && foreign_code && at(p + 1) == '>' && begins_token(p)) {
                 const std::size_t end = text_.find("<#", p + 2);
                 if (end == npos) {
                     left_open_ = ref_open_token{p, "#>"};
@@ -122,7 +123,7 @@ class lexer {
                 p = past(end);
             } else if (c == '\\') {
                 p = past(p + 2);
-            } else if (c == '?' && char_literals && (p == 0 || ends_a_token(text_[p - 1]))) {
+            } else if (c == '?' && char_literals && begins_token(p)) {
                 p = char_literal_end(p + 1);
             } else {
                 if (is_bracket(c)) {
@@ -135,6 +136,13 @@ class lexer {
     }
 
   private:
+    // Whether the byte at p begins a token: first, or after a byte that
+    // ends one.
+    [[nodiscard]] bool begins_token(std::size_t p) const
+    {
+        return p == 0 || ends_a_token(text_[p - 1]);
+    }
+
     // The byte at i, or '\0' past the end, which no rule looks for.
     [[nodiscard]] char at(std::size_t i) const
     {
