@@ -169,6 +169,16 @@ constexpr const language *by_extension(std::string_view path)
     return nullptr;
 }
 
+// The language whose interpreter a program is: python for python3 and
+// python3.11 too.
+constexpr const language *by_program(std::string_view program)
+{
+    return first_where(&language::interpreters, [program](std::string_view name) {
+        return program.starts_with(name) &&
+               program.substr(name.size()).find_first_not_of("0123456789.") == std::string_view::npos;
+    });
+}
+
 // "#!/usr/bin/python3", "#!/usr/bin/env python3", "#! /usr/bin/env -S python3 -u".
 constexpr const language *by_interpreter(std::string_view first_line)
 {
@@ -195,10 +205,35 @@ constexpr const language *by_interpreter(std::string_view first_line)
             program = next_word();
         } while (program.starts_with("-"));
     }
-    return first_where(&language::interpreters, [program](std::string_view name) {
-        return program.starts_with(name) &&
-               program.substr(name.size()).find_first_not_of("0123456789.") == std::string_view::npos;
-    });
+    return by_program(program);
+}
+
+// A shell script that hands itself over, in its first lines, to the
+// interpreter of another language ("exec racket "$0" "$@"", as Racket's
+// and Guile's scripts begin) is in that language from the shell's first
+// lines on, which that language reads as a comment or a string: that
+// language, or null.
+constexpr const language *handed_over(std::string_view line)
+{
+    for (std::size_t at = line.find("exec"); at != std::string_view::npos; at = line.find("exec", at + 4)) {
+        const bool alone = (at == 0 || is_space(line[at - 1]) || line[at - 1] == ';') && line.size() > at + 4 &&
+                           is_space(line[at + 4]);
+        if (!alone) {
+            continue;
+        }
+        std::string_view program = line.substr(at + 5);
+        program.remove_prefix(std::min(program.size(), program.find_first_not_of(" \t")));
+        program = program.substr(0, program.find_first_of(" \t\r"));
+        while (!program.empty() && (program.back() == '"' || program.back() == '\'')) {
+            program.remove_suffix(1);
+        }
+        program.remove_prefix(program.rfind('/') == std::string_view::npos ? 0 : program.rfind('/') + 1);
+        const language *l = by_program(program);
+        if (l != nullptr && l->scan != scan_shell) {
+            return l;
+        }
+    }
+    return nullptr;
 }
 
 // Emacs reads "-*- Python -*-" as python-mode: modes are told apart
@@ -264,31 +299,44 @@ constexpr std::string_view mode_named(std::string_view line)
 inline constexpr int HEAD_LINES = 5;
 
 // The language a file's name says: its ending; else the one its first
-// line's "#!" names, or a mode line among its first lines (head: the first
-// bytes of the file, as many as are at hand); else null, a file of a kind
-// unknown.
+// line's "#!" names (or, for a shell script, the language of the program
+// it hands itself over to in its first lines), or a mode line among its
+// first lines (head: the first bytes of the file, as many as are at hand);
+// else null, a file of a kind unknown.
 constexpr const language *language_named_by(std::string_view path, std::string_view head)
 {
     using namespace languages_detail;
     if (const language *l = by_extension(path); l != nullptr) {
         return l;
     }
+    const language *interpreter = nullptr;
     for (int line = 0; line < HEAD_LINES && !head.empty(); ++line) {
         const std::size_t end = head.find('\n');
         const std::string_view text = head.substr(0, end);
-        const language *l = line == 0 ? by_interpreter(text) : nullptr;
-        if (l == nullptr) {
-            const std::string_view mode = mode_named(text);
-            l = mode.empty()
-                    ? nullptr
-                    : first_where(&language::modes, [mode](std::string_view m) { return same_ignoring_case(m, mode); });
+        if (interpreter != nullptr) {
+            if (const language *l = handed_over(text); l != nullptr) {
+                return l;
+            }
+            head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+            continue;
         }
+        if (line == 0 && (interpreter = by_interpreter(text)) != nullptr) {
+            if (interpreter->scan != scan_shell) {
+                return interpreter;
+            }
+            head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+            continue;
+        }
+        const std::string_view mode = mode_named(text);
+        const language *l =
+            mode.empty() ? nullptr
+                         : first_where(&language::modes, [mode](std::string_view m) { return same_ignoring_case(m, mode); });
         if (l != nullptr) {
             return l;
         }
         head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
     }
-    return nullptr;
+    return interpreter;
 }
 
 // The language a file is checked as when it is checked: the one given by
