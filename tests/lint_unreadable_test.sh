@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A directory the linter may not read, met in a walk: it is trouble, told
 # once, in its place, and the rest of the walk is still checked. Root reads
-# every directory, so the linter runs as nobody, by setpriv.
+# every directory, so the linter runs as nobody, by setpriv. And a work
+# tree another user owns, which git refuses: its files are still those git
+# would list, its ignore files followed.
 # Usage: lint_unreadable_test.sh LINTER
 set -euo pipefail
 work=$(mktemp -d)
@@ -36,4 +38,20 @@ if [[ $(<out) != "$want_out" || $(<err) != "$want_err" || $status != 2 ]]; then
     echo "error stream:" >&2
     cat err >&2
     exit 1
+fi
+
+if ((EUID == 0)) && command -v git >/dev/null; then
+    mkdir owned
+    git -C owned init -q
+    printf 'ignored.c\n' >owned/.gitignore
+    printf '(\n' >owned/ignored.c
+    printf ')\n' >owned/kept.c
+    chmod -R a+rX owned
+    status=0
+    HOME=$work "${run[@]}" owned >out 2>err || status=$?
+    if [[ $(<out) != "owned/kept.c:1:1: error: ')' with nothing open" || -s err || $status != 1 ]]; then
+        echo "FAIL: a work tree another user owns: status $status, output:" >&2
+        cat out err >&2
+        exit 1
+    fi
 fi

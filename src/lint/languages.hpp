@@ -328,9 +328,9 @@ constexpr const language *language_named_by(std::string_view path, std::string_v
             continue;
         }
         const std::string_view mode = mode_named(text);
-        const language *l =
-            mode.empty() ? nullptr
-                         : first_where(&language::modes, [mode](std::string_view m) { return same_ignoring_case(m, mode); });
+        const language *l = mode.empty() ? nullptr : first_where(&language::modes, [mode](std::string_view m) {
+            return same_ignoring_case(m, mode);
+        });
         if (l != nullptr) {
             return l;
         }

@@ -125,7 +125,7 @@ template <typename T, void (*Free)(T *)> struct git_deleter {
     }
 };
 using repository = std::unique_ptr<git_repository, git_deleter<git_repository, git_repository_free>>;
-using status_list = std::unique_ptr<git_status_list, git_deleter<git_status_list, git_status_list_free>>;
+using repository_index = std::unique_ptr<git_index, git_deleter<git_index, git_index_free>>;
 
 std::string git_reason()
 {
@@ -133,51 +133,155 @@ std::string git_reason()
     return error != nullptr && error->message != nullptr ? error->message : "libgit2 failed";
 }
 
+// The work tree's files that git lists, found without comparing a file's
+// bytes with the index, as git status would: a copied tree, whose index no
+// longer matches the files' times, costs no more than a fresh clone.
+class work_tree_listing {
+  public:
+    work_tree_listing(git_repository *repo, std::string top, std::string prefix)
+        : repo_(repo), top_(std::move(top)), prefix_(std::move(prefix))
+    {
+    }
+
+    // The paths under prefix, in the work tree, sorted; false with why.
+    bool list(std::vector<std::string> &paths, std::string &why)
+    {
+        git_index *opened = nullptr;
+        if (git_repository_index(&opened, repo_) != 0) {
+            why = git_reason();
+            return false;
+        }
+        const repository_index index(opened);
+        take_tracked(index.get(), paths);
+        // Tracked paths, sorted as the index keeps them, for the search of
+        // the walk below.
+        tracked_ = paths;
+        if (!take_untracked(prefix_, paths, why)) {
+            return false;
+        }
+        std::sort(paths.begin(), paths.end());
+        return true;
+    }
+
+  private:
+    [[nodiscard]] bool under_prefix(std::string_view path) const
+    {
+        return prefix_.empty() ||
+               (path.size() > prefix_.size() && path.starts_with(prefix_) && path[prefix_.size()] == '/');
+    }
+
+    // The index's files: each path once (a conflict holds several stages),
+    // but submodules, links, and files deleted from the work tree or no
+    // longer plain files there.
+    void take_tracked(git_index *index, std::vector<std::string> &paths) const
+    {
+        const std::size_t count = git_index_entrycount(index);
+        for (std::size_t i = 0; i < count; ++i) {
+            const git_index_entry *entry = git_index_get_byindex(index, i);
+            const std::string_view path = entry->path;
+            if (entry->mode == GIT_FILEMODE_COMMIT || entry->mode == GIT_FILEMODE_LINK || !under_prefix(path) ||
+                (!paths.empty() && paths.back() == path)) {
+                continue;
+            }
+            struct stat status {};
+            if (::lstat((top_ + "/" + std::string(path)).c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+                paths.emplace_back(path);
+            }
+        }
+    }
+
+    [[nodiscard]] bool is_tracked(const std::string &path) const
+    {
+        return std::binary_search(tracked_.begin(), tracked_.end(), path);
+    }
+
+    [[nodiscard]] bool ignored(const std::string &path, bool &failed) const
+    {
+        int is = 0;
+        if (git_ignore_path_is_ignored(&is, repo_, path.c_str()) != 0) {
+            failed = true;
+        }
+        return is == 1;
+    }
+
+    // The files under the directory at path (relative to the top, "" for
+    // it) that git shows as untracked: not in the index and not ignored,
+    // in no ignored directory and in no repository of their own.
+    bool take_untracked(const std::string &path, std::vector<std::string> &paths, std::string &why)
+    {
+        std::vector<std::string> directories{path};
+        bool failed = false;
+        while (!directories.empty()) {
+            const std::string here = std::move(directories.back());
+            directories.pop_back();
+            const std::string full = here.empty() ? top_ : top_ + "/" + here;
+            const std::unique_ptr<DIR, directory_closer> stream(::opendir(full.c_str()));
+            if (stream == nullptr) {
+                // Gone since, or never readable: git lists nothing of it either.
+                continue;
+            }
+            while (const dirent *entry = ::readdir(stream.get())) {
+                const std::string_view name = entry->d_name;
+                if (name == "." || name == ".." || name == ".git") {
+                    continue;
+                }
+                const std::string below = here.empty() ? std::string(name) : here + "/" + std::string(name);
+                unsigned char type = entry->d_type;
+                if (type == DT_UNKNOWN) {
+                    struct stat status {};
+                    if (::lstat((top_ + "/" + below).c_str(), &status) != 0) {
+                        continue;
+                    }
+                    type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+                }
+                if (type == DT_DIR) {
+                    struct stat status {};
+                    const bool repository = ::lstat((top_ + "/" + below + "/.git").c_str(), &status) == 0;
+                    if (!repository && !ignored(below + "/", failed)) {
+                        directories.push_back(below);
+                    }
+                } else if (type == DT_REG && !is_tracked(below) && !ignored(below, failed)) {
+                    paths.push_back(below);
+                }
+            }
+        }
+        if (failed) {
+            why = git_reason();
+        }
+        return !failed;
+    }
+
+    git_repository *repo_;
+    std::string top_;
+    std::string prefix_;
+    std::vector<std::string> tracked_;
+};
+
 // In a work tree: what `git ls-files --cached --others --exclude-standard`
 // lists under dir, but the files deleted from the work tree and the links.
 // prefix is dir's path in the work tree, "" at its top.
-void walk_git(git_repository *repo, const std::string &dir, const std::string &prefix, const walk_sink &sink)
+void walk_git(git_repository *repo, const std::string &top, const std::string &dir, const std::string &prefix,
+              const walk_sink &sink)
 {
-    git_status_options options = GIT_STATUS_OPTIONS_INIT;
-    options.show = GIT_STATUS_SHOW_WORKDIR_ONLY;
-    options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS |
-                    GIT_STATUS_OPT_INCLUDE_UNMODIFIED | GIT_STATUS_OPT_EXCLUDE_SUBMODULES |
-                    GIT_STATUS_OPT_DISABLE_PATHSPEC_MATCH;
-    // A directory's name is a path, not a pattern: "[a]" is that folder.
-    char *spec = const_cast<char *>(prefix.c_str());
-    if (!prefix.empty()) {
-        options.pathspec = {&spec, 1};
-    }
-    git_status_list *made = nullptr;
-    if (git_status_list_new(&made, repo, &options) != 0) {
-        sink.trouble(dir, git_reason());
+    std::vector<std::string> paths;
+    std::string why;
+    if (!work_tree_listing(repo, top, prefix).list(paths, why)) {
+        sink.trouble(dir, why);
         return;
     }
-    const status_list list(made);
-    const std::size_t count = git_status_list_entrycount(list.get());
-    for (std::size_t i = 0; i < count; ++i) {
-        const git_status_entry *entry = git_status_byindex(list.get(), i);
-        const git_diff_delta *delta = entry->index_to_workdir;
-        if (delta == nullptr || (entry->status & GIT_STATUS_WT_DELETED) != 0 ||
-            delta->new_file.mode == GIT_FILEMODE_LINK || delta->new_file.mode == GIT_FILEMODE_COMMIT) {
-            continue;
-        }
-        std::string_view path = delta->new_file.path;
-        if (!prefix.empty()) {
-            // The pathspec matched prefix itself or a path under it.
-            if (path.size() <= prefix.size() || !path.starts_with(prefix) || path[prefix.size()] != '/') {
-                continue;
-            }
-            path.remove_prefix(prefix.size() + 1);
-        }
-        sink.file(joined(dir, path));
+    for (const std::string &path : paths) {
+        sink.file(
+            joined(dir, prefix.empty() ? std::string_view(path) : std::string_view(path).substr(prefix.size() + 1)));
     }
 }
 
-// libgit2 sets itself up once for the process, and is left set up.
+// libgit2 sets itself up once for the process, and is left set up. A work
+// tree another user owns is read all the same: git refuses it to keep its
+// configuration from running programs, and the linter runs none, reading
+// only the index and the ignore files. A CI job's checkout is often one.
 bool libgit2_ready()
 {
-    static const bool ready = git_libgit2_init() > 0;
+    static const bool ready = git_libgit2_init() > 0 && git_libgit2_opts(GIT_OPT_SET_OWNER_VALIDATION, 0) == 0;
     return ready;
 }
 
@@ -197,12 +301,12 @@ void walk_directory(const char *dir, const walk_sink &sink)
         const std::string top = real_path(git_repository_workdir(repo.get()));
         const std::string here = real_path(dir);
         if (!top.empty() && here == top) {
-            walk_git(repo.get(), dir, "", sink);
+            walk_git(repo.get(), top, dir, "", sink);
             return;
         }
         if (!top.empty() && here.starts_with(top) && here.size() > top.size() &&
             (top == "/" || here[top.size()] == '/')) {
-            walk_git(repo.get(), dir, here.substr(top == "/" ? 1 : top.size() + 1), sink);
+            walk_git(repo.get(), top, dir, here.substr(top == "/" ? 1 : top.size() + 1), sink);
             return;
         }
     }
