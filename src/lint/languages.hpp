@@ -309,34 +309,35 @@ constexpr const language *language_named_by(std::string_view path, std::string_v
     if (const language *l = by_extension(path); l != nullptr) {
         return l;
     }
-    const language *interpreter = nullptr;
-    for (int line = 0; line < HEAD_LINES && !head.empty(); ++line) {
-        const std::size_t end = head.find('\n');
-        const std::string_view text = head.substr(0, end);
-        if (interpreter != nullptr) {
-            if (const language *l = handed_over(text); l != nullptr) {
+    // The first lines in turn, each read once.
+    std::string_view rest = head;
+    const auto next_line = [&rest] {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        return line;
+    };
+    if (const language *interpreter = by_interpreter(next_line()); interpreter != nullptr) {
+        for (int line = 1; interpreter->scan == scan_shell && line < HEAD_LINES && !rest.empty(); ++line) {
+            if (const language *l = handed_over(next_line()); l != nullptr) {
                 return l;
             }
-            head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+        }
+        return interpreter;
+    }
+    rest = head;
+    for (int line = 0; line < HEAD_LINES && !rest.empty(); ++line) {
+        const std::string_view mode = mode_named(next_line());
+        if (mode.empty()) {
             continue;
         }
-        if (line == 0 && (interpreter = by_interpreter(text)) != nullptr) {
-            if (interpreter->scan != scan_shell) {
-                return interpreter;
-            }
-            head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
-            continue;
-        }
-        const std::string_view mode = mode_named(text);
-        const language *l = mode.empty() ? nullptr : first_where(&language::modes, [mode](std::string_view m) {
-            return same_ignoring_case(m, mode);
-        });
-        if (l != nullptr) {
+        if (const language *l =
+                first_where(&language::modes, [mode](std::string_view m) { return same_ignoring_case(m, mode); });
+            l != nullptr) {
             return l;
         }
-        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
     }
-    return interpreter;
+    return nullptr;
 }
 
 // The language a file is checked as when it is checked: the one given by

@@ -216,39 +216,47 @@ class work_tree_listing {
             directories.pop_back();
             const std::string full = here.empty() ? top_ : top_ + "/" + here;
             const std::unique_ptr<DIR, directory_closer> stream(::opendir(full.c_str()));
-            if (stream == nullptr) {
-                // Gone since, or never readable: git lists nothing of it either.
-                continue;
-            }
-            while (const dirent *entry = ::readdir(stream.get())) {
-                const std::string_view name = entry->d_name;
-                if (name == "." || name == ".." || name == ".git") {
-                    continue;
+            // Gone since, or never readable: git lists nothing of it either.
+            while (stream != nullptr && !failed) {
+                const dirent *entry = ::readdir(stream.get());
+                if (entry == nullptr) {
+                    break;
                 }
-                const std::string below = here.empty() ? std::string(name) : here + "/" + std::string(name);
-                unsigned char type = entry->d_type;
-                if (type == DT_UNKNOWN) {
-                    struct stat status {};
-                    if (::lstat((top_ + "/" + below).c_str(), &status) != 0) {
-                        continue;
-                    }
-                    type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
-                }
-                if (type == DT_DIR) {
-                    struct stat status {};
-                    const bool repository = ::lstat((top_ + "/" + below + "/.git").c_str(), &status) == 0;
-                    if (!repository && !ignored(below + "/", failed)) {
-                        directories.push_back(below);
-                    }
-                } else if (type == DT_REG && !is_tracked(below) && !ignored(below, failed)) {
-                    paths.push_back(below);
-                }
+                take_entry(here, *entry, directories, paths, failed);
             }
         }
         if (failed) {
             why = git_reason();
         }
         return !failed;
+    }
+
+    // One entry of the directory here: a directory to walk, or an
+    // untracked file.
+    void take_entry(const std::string &here, const dirent &entry, std::vector<std::string> &directories,
+                    std::vector<std::string> &paths, bool &failed) const
+    {
+        const std::string_view name = entry.d_name;
+        if (name == "." || name == ".." || name == ".git") {
+            return;
+        }
+        const std::string below = here.empty() ? std::string(name) : here + "/" + std::string(name);
+        unsigned char type = entry.d_type;
+        struct stat status {};
+        if (type == DT_UNKNOWN) {
+            if (::lstat((top_ + "/" + below).c_str(), &status) != 0) {
+                return;
+            }
+            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type == DT_DIR) {
+            const bool repository = ::lstat((top_ + "/" + below + "/.git").c_str(), &status) == 0;
+            if (!repository && !ignored(below + "/", failed)) {
+                directories.push_back(below);
+            }
+        } else if (type == DT_REG && !is_tracked(below) && !ignored(below, failed)) {
+            paths.push_back(below);
+        }
     }
 
     git_repository *repo_;
