@@ -156,6 +156,9 @@ TEST(ReferenceShell, DollarParenthesesAndBraces)
         {"no comment after an operator in \"${\"", "o=${o//a/&#39;}\n", ""},
         {"no comment in a bracket in \"${\"", "x=${x:-(a #b)}\n", ""},
         {R"x(a comment in a "$(" in "${")x", "x=${x:-$(a #b)\n)}\n", ""},
+        {"no comment in arithmetic", "p=${(#)$(( #p + 1 ))}\n", ""},
+        {"no comment in arithmetic's brackets", "x=$(( (1 #a) ))\n", ""},
+        {"a comment after arithmetic", "x=$(( 1 )) # (\n", ""},
         {"left open at the end of the text", "echo $(", "F:1:7: error: '(' is never closed\n"},
         {"\"${\" left open", "echo ${x", "F:1:7: error: '{' is never closed\n"},
     });

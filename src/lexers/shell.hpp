@@ -26,8 +26,9 @@
 //   '}' is a bracket, whatever is innermost: "${x:-(}" is a wrong family.
 // - No command begins at the start of a "${", so a '{' in one is a byte
 //   but after a ';' or the like: "${x:-{a}}" ends at its first '}', where
-//   bash would pair the inner braces. No comment begins there either:
-//   "${x:-a #b}" and "${o//a/&#39;}" hold a '#' as a byte.
+//   bash would pair the inner braces. No comment begins there either, nor
+//   in arithmetic: "${x:-a #b}", "${o//a/&#39;}" and "$(( #c ))" hold a '#'
+//   as a byte.
 // - A backquote ends at the next one no backslash takes, in quotes, a
 //   comment or a here-document's body too. A bracket left open inside stays
 //   open for the scan, but the reading after the backquote goes on as it
@@ -409,8 +410,9 @@ struct shell_lexer {
             read_bodies(reader);
             return std::nullopt;
         case '#':
-            // In a "${"'s code a '#' is a byte: "${x:-a #b}".
-            if (!mode_.parameter && starts_comment(reader)) {
+            // In a "${"'s code and in arithmetic a '#' is a byte:
+            // "${x:-a #b}", "$(( #c ))".
+            if (!mode_.parameter && !mode_.arithmetic && starts_comment(reader)) {
                 end_word();
                 skip_comment(reader);
             } else {

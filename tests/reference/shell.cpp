@@ -9,7 +9,8 @@
 // - '#' begins a comment to the end of its line at the start of the text or
 //   right after a blank or an operator byte: the byte before is looked at as
 //   it stands, whatever took it ("a\ #" and "\;#" begin comments too); but
-//   never in the code of a "${", where it is a byte ("${x:-a #b}").
+//   never in the code of a "${" or in arithmetic, where it is a byte
+//   ("${x:-a #b}", "$(( #c ))").
 // - A backslash outside quotes takes the byte after it, but a backslash and
 //   a newline are dropped, as bash drops them: they neither begin nor end a
 //   word, so "ca\<newline>se" is "case" and "case \<newline> x in" a case.
@@ -532,7 +533,7 @@ class lexer {
             end_word(p);
             return p;
         }
-        if (c == '#' && begins_a_word(p) && !in_parameter()) {
+        if (c == '#' && begins_a_word(p) && !in_parameter() && !arithmetic()) {
             return skip_comment(p);
         }
         frame &f = frames_.back();
