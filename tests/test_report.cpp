@@ -17,9 +17,8 @@
 
 namespace {
 
-// What a reporter of that format writes for the calls of write, finish()
-// included.
-std::string written(output_format format, const std::function<void(reporter &)> &write)
+// What write writes to a stream in memory.
+std::string captured(const std::function<void(std::FILE *)> &write)
 {
     char *data = nullptr;
     std::size_t size = 0;
@@ -28,15 +27,22 @@ std::string written(output_format format, const std::function<void(reporter &)> 
         ADD_FAILURE() << "no stream in memory";
         return "";
     }
-    {
-        const std::unique_ptr<reporter> r = make_reporter(format, out);
-        write(*r);
-        r->finish();
-    }
+    write(out);
     std::fclose(out);
     std::string text(data, size);
     std::free(data);
     return text;
+}
+
+// What a reporter of that format writes for the calls of write, finish()
+// included.
+std::string written(output_format format, const std::function<void(reporter &)> &write)
+{
+    return captured([format, &write](std::FILE *out) {
+        const std::unique_ptr<reporter> r = make_reporter(format, out);
+        write(*r);
+        r->finish();
+    });
 }
 
 // The results of a SARIF log, without the head and the invocation around
@@ -261,18 +267,9 @@ namespace {
 // What put_source_line writes for a line, the caret under column.
 std::string shown_line(std::string_view text, std::uint64_t column, int width = 80, bool whole = true)
 {
-    char *data = nullptr;
-    std::size_t size = 0;
-    std::FILE *out = open_memstream(&data, &size);
-    if (out == nullptr) {
-        ADD_FAILURE() << "no stream in memory";
-        return "";
-    }
-    put_source_line(out, {7, std::string(text), whole}, column, {.colour = false, .source = true, .width = width});
-    std::fclose(out);
-    std::string shown(data, size);
-    std::free(data);
-    return shown;
+    return captured([&](std::FILE *out) {
+        put_source_line(out, {7, std::string(text), whole}, column, {.colour = false, .source = true, .width = width});
+    });
 }
 
 } // namespace

@@ -124,7 +124,7 @@ struct lisp_lexer {
                 skip_to_newline(reader);
                 break;
             case '"':
-                skip_string(reader, reader.places().here());
+                skip_quoted(reader, reader.places().here(), '"');
                 break;
             case '\\':
                 // At the end of the text there is nothing to take, and the
@@ -153,7 +153,7 @@ struct lisp_lexer {
                 break;
             case '|':
                 if (bar_symbols_) {
-                    skip_bar_symbol(reader, reader.places().here());
+                    skip_quoted(reader, reader.places().here(), '|');
                 }
                 break;
             case '?':
@@ -188,8 +188,9 @@ struct lisp_lexer {
     }
 
     // The rest of a string whose opening quote, at this place, has been
-    // taken.
-    template <typename Cursor> void skip_string(Cursor &reader, place at)
+    // taken, or of a symbol's characters quoted by bars: to the next quote
+    // (or bar) that no backslash takes.
+    template <typename Cursor> void skip_quoted(Cursor &reader, place at, char quote)
     {
         for (;;) {
             int c = reader.next_marked(SPECIALS);
@@ -197,29 +198,10 @@ struct lisp_lexer {
                 c = reader.next_value() == EOF ? EOF : 0;
             }
             if (c == EOF) {
-                ends_open(at, "\"");
+                ends_open(at, std::string_view(&quote, 1));
                 return;
             }
-            if (c == '"') {
-                return;
-            }
-        }
-    }
-
-    // The rest of a symbol's characters quoted by bars, whose first bar,
-    // at this place, has been taken.
-    template <typename Cursor> void skip_bar_symbol(Cursor &reader, place at)
-    {
-        for (;;) {
-            int c = reader.next_marked(SPECIALS);
-            if (c == '\\') {
-                c = reader.next_value() == EOF ? EOF : 0;
-            }
-            if (c == EOF) {
-                ends_open(at, "|");
-                return;
-            }
-            if (c == '|') {
+            if (c == static_cast<unsigned char>(quote)) {
                 return;
             }
         }

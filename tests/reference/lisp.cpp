@@ -110,13 +110,13 @@ class lexer {
                 }
                 p = end == npos ? text_.size() : end + 2;
             } else if (c == '|' && block_comments) {
-                const std::size_t end = bar_symbol_end(p + 1);
+                const std::size_t end = quoted_end(p + 1, '|');
                 if (end == npos) {
                     left_open_ = ref_open_token{p, "|"};
                 }
                 p = past(end);
             } else if (c == '"') {
-                const std::size_t end = string_end(p + 1);
+                const std::size_t end = quoted_end(p + 1, '"');
                 if (end == npos) {
                     left_open_ = ref_open_token{p, "\""};
                 }
@@ -185,15 +185,16 @@ class lexer {
         return npos; // left open
     }
 
-    // The body of a string runs from `from`: where it ends, or npos when
-    // the text ends first.
-    [[nodiscard]] std::size_t string_end(std::size_t from) const
+    // The body of a string, or of a symbol quoted by bars, runs from
+    // `from` to the next quote (or bar) that no backslash takes: where it
+    // ends, or npos when the text ends first.
+    [[nodiscard]] std::size_t quoted_end(std::size_t from, char quote) const
     {
         std::size_t p = from;
         while (p < text_.size()) {
             if (text_[p] == '\\') {
                 p += 2;
-            } else if (text_[p] == '"') {
+            } else if (text_[p] == quote) {
                 return p + 1;
             } else {
                 ++p;
@@ -218,23 +219,6 @@ class lexer {
             const std::size_t end = line == npos ? text_.size() : line;
             if (start <= text_.size() && text_.substr(start, end - start) == terminator) {
                 return line == npos ? text_.size() : line + 1;
-            }
-        }
-        return npos;
-    }
-
-    // The characters of a symbol quoted by bars run from `from`, a
-    // backslash taking the byte after it: where they end, or npos.
-    [[nodiscard]] std::size_t bar_symbol_end(std::size_t from) const
-    {
-        std::size_t p = from;
-        while (p < text_.size()) {
-            if (text_[p] == '\\') {
-                p += 2;
-            } else if (text_[p] == '|') {
-                return p + 1;
-            } else {
-                ++p;
             }
         }
         return npos;
