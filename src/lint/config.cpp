@@ -14,10 +14,10 @@
 #include <utility>
 
 struct path_globs::impl {
-    git_pathspec *spec = nullptr;
+    git_pathspec *matcher = nullptr;
     ~impl()
     {
-        git_pathspec_free(spec);
+        git_pathspec_free(matcher);
     }
     impl() = default;
     impl(const impl &) = delete;
@@ -45,7 +45,7 @@ bool path_globs::set(const std::vector<std::string> &globs, std::string &why)
     }
     const git_strarray array{strings.data(), strings.size()};
     auto made = std::make_unique<impl>();
-    if (git_pathspec_new(&made->spec, &array) != 0) {
+    if (git_pathspec_new(&made->matcher, &array) != 0) {
         const git_error *error = git_error_last();
         why = error != nullptr && error->message != nullptr ? error->message : "bad glob";
         return false;
@@ -56,7 +56,7 @@ bool path_globs::set(const std::vector<std::string> &globs, std::string &why)
 
 bool path_globs::match(const std::string &path) const
 {
-    return impl_ != nullptr && git_pathspec_matches_path(impl_->spec, GIT_PATHSPEC_DEFAULT, path.c_str()) == 1;
+    return impl_ != nullptr && git_pathspec_matches_path(impl_->matcher, GIT_PATHSPEC_DEFAULT, path.c_str()) == 1;
 }
 
 namespace {

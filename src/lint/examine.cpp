@@ -95,8 +95,8 @@ outcome examine(const to_check &file, const lint_options &options, const lint_co
             return {.trouble = std::strerror(errno)};
         }
     }
+    // The scan leaves open empty, its room kept for the next file.
     outcome done = read_and_check(in, name, file.named, options, config, open);
-    open.clear();
     if (!file.is_stdin()) {
         // Read-only: closing can lose nothing that the scan has not seen.
         std::fclose(in);
