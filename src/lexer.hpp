@@ -134,16 +134,18 @@ using cursor_for = cursor<file_buffer, no_places, vec_swar, typename Lexer::spec
 // Every lexer: its traits, all of them; the next value of the text; whether
 // it found no memory for what it keeps, at any time so far (false for good
 // where it keeps nothing); the token the text ended in, if any (an empty
-// spelling for none); and the lexer of a file by its name.
+// spelling for none); and the lexer of a file by its name and its first
+// bytes.
 // clang-format off
 template <typename Lexer>
 concept is_lexer = std::same_as<std::remove_cv_t<decltype(Lexer::traits)>, lexer_traits> &&
                    requires { typename Lexer::specials; } &&
-                   requires(Lexer &lexer, const Lexer &read, cursor_for<Lexer> &reader, std::string_view path) {
+                   requires(Lexer &lexer, const Lexer &read, cursor_for<Lexer> &reader, std::string_view path,
+                            std::string_view head) {
                        { lexer.next_bracket(reader) } -> std::same_as<lexed>;
                        { read.out_of_memory() } -> std::same_as<bool>;
                        { read.left_open() } -> std::same_as<const open_token &>;
-                       { Lexer::for_file(path) } -> std::same_as<Lexer>;
+                       { Lexer::for_file(path, head) } -> std::same_as<Lexer>;
                    };
 // clang-format on
 

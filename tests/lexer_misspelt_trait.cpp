@@ -31,7 +31,7 @@ struct misdeclared_lexer {
                                          .guesses_fix = false};
 #endif
 
-    static misdeclared_lexer for_file(std::string_view /*path*/)
+    static misdeclared_lexer for_file(std::string_view /*path*/, std::string_view /*head*/)
     {
         return misdeclared_lexer{};
     }

@@ -68,7 +68,7 @@ struct lexer_failing_at {
     std::size_t returned = 0;
     bool failed = false;
 
-    static lexer_failing_at for_file(std::string_view /*path*/)
+    static lexer_failing_at for_file(std::string_view /*path*/, std::string_view /*head*/)
     {
         return lexer_failing_at{};
     }

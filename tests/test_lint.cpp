@@ -1114,6 +1114,36 @@ TEST_F(Lint, TheFirstLinesAreReadWholeBeforeTheLanguageIsPicked)
     ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({}, five_lines), "<stdin>:2:1: error: ')' with nothing open\n", "", 1));
 }
 
+// A Lisp file named by its first lines is read in the dialect they name,
+// as its language is: Racket's here-strings, Scheme's #!eof and Emacs
+// Lisp's ?( are only theirs.
+TEST_F(Lint, TheFirstLinesNameALispDialectAsTheyNameTheLanguage)
+{
+    struct row {
+        const char *what;
+        const char *text;
+        const char *report;
+    };
+    const row rows[] = {
+        {"a #! line", "#!/usr/bin/env racket\n(define s #<<END\n(\nEND\n)\n", ""},
+        {"a shell script handing over", "#!/bin/sh\n#|\nexec racket -u \"$0\" \"$@\"\n|#\n(f #<<END\n(\nEND\n)\n", ""},
+        {"a versioned program", "#!/usr/bin/guile3.0 -s\n!#\n(f)\n#!eof\n)\n", ""},
+        {"a mode line", ";;;; types.db -*- Scheme -*-\n(f)\n#!eof\n)\n", ""},
+        {"a mode line of Emacs Lisp", ";; -*- mode: emacs-lisp -*-\n(list ?( ?))\n", ""},
+        {"Common Lisp has none of them", ";;; -*- lisp -*-\n(f)\n#!eof\n)\n",
+         "script:4:1: error: ')' with nothing open\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        write("script", r.text);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"script"}), r.report, "", *r.report == '\0' ? 0 : 1));
+    }
+    // The name says first.
+    write("script.lisp", "#!/usr/bin/env racket\n(define s #<<END\n(\nEND\n)\n");
+    ASSERT_NO_FATAL_FAILURE(
+        expect_outcome(lint({"script.lisp"}), "script.lisp:2:1: error: '(' is never closed\n", "", 1));
+}
+
 // ---------------------------------------------------------------------------
 // Inputs that do not end, and inputs too deep for the memory given.
 

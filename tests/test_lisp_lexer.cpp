@@ -19,9 +19,9 @@ namespace {
 // that says no dialect.
 std::string path_of(std::optional<lisp_dialect> dialect)
 {
-    for (const lisp_dialect_suffix &entry : lisp_dialect_suffixes) {
+    for (const lisp_dialect_name &entry : lisp_dialect_suffixes) {
         if (dialect == entry.dialect) {
-            return "file" + std::string(entry.suffix);
+            return "file" + std::string(entry.name);
         }
     }
     return "";
@@ -170,6 +170,17 @@ TEST(LispLexer, CountsNoBracketInCommentsStringsOrCharacters)
         {RACKET, "no foreign code", "#>\n(\n<#\n", "<stdin>:2:1: '(' is never closed\n"},
         {SCHEME, "a symbol's #> is no foreign code", "(f scheme#> (g))", ""},
         {SCHEME | RACKET, "a symbol's #<< is no here-string", "(f a#<<b\n(g))", ""},
+
+        // Chez Scheme's #!eof, which ends the file only where no list is open.
+        {SCHEME, "#!eof ends the text", "(f)\n#!eof\nnotes (\n", ""},
+        {SCHEME, "#!eof before a comment", "#!eof ; the rest is notes\n)", ""},
+        {SCHEME, "#!eof last", "(f)\n#!eof", ""},
+        {SCHEME, "#!eof in a list is a datum", "(eq? x #!eof)\n(", "<stdin>:2:1: '(' is never closed\n"},
+        {SCHEME, "#!eof after a closed list", "(a (b))#!eof\n(", ""},
+        {SCHEME, "#!eofs is no end", "#!eofs\n(", "<stdin>:2:1: '(' is never closed\n"},
+        {SCHEME, "a symbol's #!eof is no end", "a#!eof\n(", "<stdin>:2:1: '(' is never closed\n"},
+        {SCHEME, "after a fault the verdict stands", "(f))\n#!eof\n", "<stdin>:1:4: ')' with nothing open\n"},
+        {CL | RACKET | ELISP | CLOJURE, "no #!eof", "#!eof\n(", "<stdin>:2:1: '(' is never closed\n"},
 
         // Emacs Lisp's character literals.
         {ELISP, "character literals", R"((list ?( ?) ?\( ?\) ?" ?\" ?; ?[ ?]))", ""},

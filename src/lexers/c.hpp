@@ -254,7 +254,7 @@ class c_lexer {
     // The dialect the file's name says; a name the family does not know is
     // read as C++, whose lexical rules hold for C's and Objective-C's files
     // too.
-    static c_lexer for_file(std::string_view path)
+    static c_lexer for_file(std::string_view path, std::string_view /*head*/)
     {
         return c_lexer(c_dialect_of(path).value_or(c_dialect::cpp));
     }

@@ -377,7 +377,7 @@ struct js_lexer {
                                          .guesses_fix = true};
 
     // Every file of the language is read alike, whatever its name.
-    static js_lexer for_file(std::string_view /*path*/)
+    static js_lexer for_file(std::string_view /*path*/, std::string_view /*head*/)
     {
         return js_lexer{};
     }

@@ -1,5 +1,6 @@
 // The Lisp family: Common Lisp, Scheme, Racket, Emacs Lisp and Clojure, each
-// a dialect of one lexer, told apart by the ends of their files' names: a
+// a dialect of one lexer, told apart by the ends of their files' names (or
+// their first lines, as the language is): a
 // bracket inside a comment, a string or a character literal is not one.
 //
 // Every dialect has ';' comments to the end of the line, '"' strings that
@@ -28,6 +29,11 @@
 // and CHICKEN Scheme's foreign code, #> to <#, hold no bracket of ours;
 // each begins a token, as a '?' does in Emacs Lisp: "scheme#>" is a symbol.
 //
+// Chez Scheme's reader takes #!eof as the end of the file where a datum
+// begins at the top, as its examples use it to end the code before their
+// notes; inside a list it is a datum, the end-of-file object: the lexer
+// counts its brackets to tell which.
+//
 // Not read: Racket's other readers (#lang at-exp: the linter leaves such
 // files out), and Clojure's #_ discard, whose datum is read as code too. A
 // Clojure #"regex" is a '#' then a string, which reads it right.
@@ -35,6 +41,7 @@
 #define PARENCHECK_LEXERS_LISP_HPP
 
 #include "blocks.hpp"
+#include "first_lines.hpp"
 #include "lexer.hpp"
 #include "places.hpp"
 
@@ -53,12 +60,14 @@ enum class lisp_dialect {
     clojure,
 };
 
-struct lisp_dialect_suffix {
-    std::string_view suffix;
+// A name that tells a dialect: a file's ending, the program of its "#!"
+// line or of a shell script's exec, or an editor's mode.
+struct lisp_dialect_name {
+    std::string_view name;
     lisp_dialect dialect;
 };
 
-inline constexpr lisp_dialect_suffix lisp_dialect_suffixes[] = {
+inline constexpr lisp_dialect_name lisp_dialect_suffixes[] = {
     {".lisp", lisp_dialect::common_lisp}, {".lsp", lisp_dialect::common_lisp}, {".cl", lisp_dialect::common_lisp},
     {".asd", lisp_dialect::common_lisp},  {".scm", lisp_dialect::scheme},      {".ss", lisp_dialect::scheme},
     {".sld", lisp_dialect::scheme},       {".rkt", lisp_dialect::racket},      {".el", lisp_dialect::emacs_lisp},
@@ -66,16 +75,58 @@ inline constexpr lisp_dialect_suffix lisp_dialect_suffixes[] = {
     {".edn", lisp_dialect::clojure},
 };
 
-// The dialect of the file at path, or none when its name does not tell. A
-// file picked as Lisp by its first lines (a mode line, a "#!" line) is read
-// as Common Lisp: value_or(lisp_dialect::common_lisp).
-constexpr std::optional<lisp_dialect> lisp_dialect_of(std::string_view path)
+inline constexpr lisp_dialect_name lisp_dialect_programs[] = {
+    {"sbcl", lisp_dialect::common_lisp},
+    {"clisp", lisp_dialect::common_lisp},
+    {"guile", lisp_dialect::scheme},
+    {"racket", lisp_dialect::racket},
+};
+
+inline constexpr lisp_dialect_name lisp_dialect_modes[] = {
+    {"lisp", lisp_dialect::common_lisp}, {"common-lisp", lisp_dialect::common_lisp}, {"scheme", lisp_dialect::scheme},
+    {"racket", lisp_dialect::racket},    {"emacs-lisp", lisp_dialect::emacs_lisp},   {"clojure", lisp_dialect::clojure},
+};
+
+// The dialect of the file at path whose first bytes are head: the one its
+// name says, else the one its first lines say as they say the language
+// (first_lines.hpp), else none.
+constexpr std::optional<lisp_dialect> lisp_dialect_of(std::string_view path, std::string_view head = {})
 {
     const std::size_t slash = path.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    for (const lisp_dialect_suffix &entry : lisp_dialect_suffixes) {
-        if (name.size() > entry.suffix.size() && name.ends_with(entry.suffix)) {
+    for (const lisp_dialect_name &entry : lisp_dialect_suffixes) {
+        if (name.size() > entry.name.size() && name.ends_with(entry.name)) {
             return entry.dialect;
+        }
+    }
+    const auto by_program = [](std::string_view program) -> std::optional<lisp_dialect> {
+        for (const lisp_dialect_name &entry : lisp_dialect_programs) {
+            if (runs_interpreter(program, entry.name)) {
+                return entry.dialect;
+            }
+        }
+        return std::nullopt;
+    };
+    first_lines lines(head);
+    const std::string_view interpreter = interpreter_of(lines.next().value_or(""));
+    if (!interpreter.empty()) {
+        if (const std::optional<lisp_dialect> dialect = by_program(interpreter)) {
+            return dialect;
+        }
+        while (const std::optional<std::string_view> line = lines.next()) {
+            if (const std::optional<lisp_dialect> dialect = handed_over(*line, by_program)) {
+                return dialect;
+            }
+        }
+        return std::nullopt;
+    }
+    first_lines again(head);
+    while (const std::optional<std::string_view> line = again.next()) {
+        const std::string_view mode = mode_named(*line);
+        for (const lisp_dialect_name &entry : lisp_dialect_modes) {
+            if (!mode.empty() && same_ignoring_case(mode, entry.name)) {
+                return entry.dialect;
+            }
         }
     }
     return std::nullopt;
@@ -103,15 +154,15 @@ struct lisp_lexer {
           bar_symbols_(block_comments_),
           datum_comments_(dialect == lisp_dialect::scheme || dialect == lisp_dialect::racket),
           here_strings_(datum_comments_), foreign_code_(dialect == lisp_dialect::scheme),
-          character_literals_(dialect == lisp_dialect::emacs_lisp)
+          eof_marker_(dialect == lisp_dialect::scheme), character_literals_(dialect == lisp_dialect::emacs_lisp)
     {
     }
 
-    // The dialect the file's name says; a file picked by its first lines
-    // is read as Common Lisp.
-    static lisp_lexer for_file(std::string_view path)
+    // The dialect the file's name or first lines say; Common Lisp when
+    // neither does.
+    static lisp_lexer for_file(std::string_view path, std::string_view head)
     {
-        return lisp_lexer(lisp_dialect_of(path).value_or(lisp_dialect::common_lisp));
+        return lisp_lexer(lisp_dialect_of(path, head).value_or(lisp_dialect::common_lisp));
     }
 
     // The next bracket of the code, or the end.
@@ -149,6 +200,9 @@ struct lisp_lexer {
                     const place at = reader.places().here();
                     reader.next_value();
                     skip_foreign_code(reader, at);
+                } else if (eof_marker_ && depth_ == 0 && reader.peek() == '!' && begins_token(reader) &&
+                           ends_at_eof_marker(reader)) {
+                    return lexed::end();
                 }
                 break;
             case '|':
@@ -162,6 +216,11 @@ struct lisp_lexer {
                 }
                 break;
             default:
+                if (c == '(' || c == '[' || c == '{') {
+                    ++depth_;
+                } else if (c != EOF && depth_ != 0) {
+                    --depth_;
+                }
                 return lexed::of_value(c);
             }
         }
@@ -278,6 +337,35 @@ struct lisp_lexer {
         }
     }
 
+    // Whether the '#' just taken, a '!' after it, begins "#!eof" as a
+    // whole token. The bytes taken are a token's, no bracket either way.
+    template <typename Cursor> static bool ends_at_eof_marker(Cursor &reader)
+    {
+        for (const char expected : std::string_view("!eof")) {
+            if (reader.peek() != expected) {
+                return false;
+            }
+            reader.next_value();
+        }
+        switch (reader.peek()) {
+        case EOF:
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+        case '\f':
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+        case '"':
+        case ';':
+            return true;
+        default:
+            return false;
+        }
+    }
+
     // The byte taken before the last one, or EOF when the last one was the
     // first of the text.
     template <typename Cursor> static int byte_before_last(Cursor &reader)
@@ -328,7 +416,11 @@ struct lisp_lexer {
     bool datum_comments_;
     bool here_strings_;
     bool foreign_code_;
+    bool eof_marker_;
     bool character_literals_;
+    // The brackets open, as far as the scan goes: it ends at the first
+    // that closes none.
+    std::uint64_t depth_ = 0;
     open_token left_open_{};
 };
 

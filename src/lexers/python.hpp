@@ -29,7 +29,7 @@ struct python_lexer {
                                          .guesses_fix = true};
 
     // Every file of the language is read alike, whatever its name.
-    static python_lexer for_file(std::string_view /*path*/)
+    static python_lexer for_file(std::string_view /*path*/, std::string_view /*head*/)
     {
         return python_lexer{};
     }

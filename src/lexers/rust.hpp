@@ -84,7 +84,7 @@ class rust_lexer {
                                          .guesses_fix = true};
 
     // Every file of the language is read alike, whatever its name.
-    static rust_lexer for_file(std::string_view /*path*/)
+    static rust_lexer for_file(std::string_view /*path*/, std::string_view /*head*/)
     {
         return rust_lexer{};
     }

@@ -26,7 +26,9 @@
 //   '}' is a bracket, whatever is innermost: "${x:-(}" is a wrong family.
 // - No command begins at the start of a "${", so a '{' in one is a byte
 //   but after a ';' or the like: "${x:-{a}}" ends at its first '}', where
-//   bash would pair the inner braces. No comment begins there either, nor
+//   bash would pair the inner braces. Its '[' and ']' are bytes, as bash
+//   reads a "${" to its '}' counting braces alone: "${a[@]/#/[}" is whole.
+//   No comment begins there either, nor
 //   in arithmetic: "${x:-a #b}", "${o//a/&#39;}" and "$(( #c ))" hold a '#'
 //   as a byte.
 // - A backquote ends at the next one no backslash takes, in quotes, a
@@ -318,7 +320,7 @@ struct shell_lexer {
                                          .guesses_fix = true};
 
     // Every file of the language is read alike, whatever its name.
-    static shell_lexer for_file(std::string_view /*path*/)
+    static shell_lexer for_file(std::string_view /*path*/, std::string_view /*head*/)
     {
         return shell_lexer{};
     }
@@ -509,8 +511,8 @@ struct shell_lexer {
             return lexed::of_byte(static_cast<unsigned char>(c));
         default: // '[' or ']'
             word_byte(static_cast<char>(c), false);
-            if (in_pattern) {
-                return std::nullopt; // a glob's
+            if (in_pattern || mode_.parameter) {
+                return std::nullopt; // a glob's, or a byte bash passes over in a "${"
             }
             if (c == '[') {
                 push_bracket(entry_kind::square);

@@ -89,7 +89,7 @@ struct tex_lexer {
                                          .guesses_fix = true};
 
     // Every file of the language is read alike, whatever its name.
-    static tex_lexer for_file(std::string_view /*path*/)
+    static tex_lexer for_file(std::string_view /*path*/, std::string_view /*head*/)
     {
         return tex_lexer{};
     }

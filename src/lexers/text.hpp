@@ -21,7 +21,7 @@ struct text_lexer {
                                          .guesses_fix = false};
 
     // Every file of the language is read alike, whatever its name.
-    static text_lexer for_file(std::string_view /*path*/)
+    static text_lexer for_file(std::string_view /*path*/, std::string_view /*head*/)
     {
         return text_lexer{};
     }

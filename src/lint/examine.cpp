@@ -1,5 +1,6 @@
 #include "lint/examine.hpp"
 
+#include "first_lines.hpp"
 #include "lint/head.hpp"
 #include "lint/languages.hpp"
 #include "lint/suppression.hpp"

@@ -10,11 +10,13 @@
 #ifndef PARENCHECK_LINT_KIND_HPP
 #define PARENCHECK_LINT_KIND_HPP
 
+#include "first_lines.hpp"
 #include "lint/languages.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 enum class kind_is {
@@ -87,10 +89,9 @@ inline constexpr std::array<std::string_view, 3> foreign_readers{"at-exp", "scri
 // that is no blank line nor a comment.
 constexpr std::string_view racket_reader(std::string_view head)
 {
-    for (int line = 0; line < 2 * HEAD_LINES && !head.empty(); ++line) {
-        const std::size_t end = head.find('\n');
-        std::string_view text = head.substr(0, end);
-        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+    first_lines lines(head, 2 * HEAD_LINES);
+    while (const std::optional<std::string_view> line = lines.next()) {
+        std::string_view text = *line;
         text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t\r")));
         if (text.empty() || text.starts_with(';')) {
             continue;

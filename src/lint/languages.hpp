@@ -6,12 +6,15 @@
 #ifndef PARENCHECK_LINT_LANGUAGES_HPP
 #define PARENCHECK_LINT_LANGUAGES_HPP
 
+#include "first_lines.hpp"
 #include "lexers/c_dialects.hpp"
 #include "lexers/lisp.hpp"
 #include "lint/scans.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -53,14 +56,27 @@ inline constexpr std::string_view rust_extensions[] = {".rs"};
 inline constexpr std::string_view shell_extensions[] = {".sh", ".bash"};
 inline constexpr std::string_view tex_extensions[] = {".tex", ".sty", ".cls", ".ltx"};
 
-// The Lisp dialects' endings, from the table of its dialects.
-inline constexpr auto lisp_extensions = [] {
-    std::array<std::string_view, std::size(lisp_dialect_suffixes)> endings{};
-    for (std::size_t i = 0; i < endings.size(); ++i) {
-        endings[i] = lisp_dialect_suffixes[i].suffix;
+// The Lisp dialects' endings, programs and modes, from the tables of its
+// dialects.
+template <std::size_t N> constexpr auto lisp_names(const lisp_dialect_name (&table)[N])
+{
+    std::array<std::string_view, N> names{};
+    for (std::size_t i = 0; i < N; ++i) {
+        names[i] = table[i].name;
     }
-    return endings;
-}();
+    return names;
+}
+inline constexpr auto lisp_extensions = lisp_names(lisp_dialect_suffixes);
+
+// A list of the table's row from a table of Lisp's names.
+template <std::size_t N> constexpr names lisp_row_names(const lisp_dialect_name (&table)[N])
+{
+    static_assert(N <= MAX_NAMES, "room for every name in the row");
+    names row{};
+    const std::array<std::string_view, N> all = lisp_names(table);
+    std::copy(all.begin(), all.end(), row.begin());
+    return row;
+}
 
 } // namespace languages_detail
 
@@ -107,8 +123,8 @@ inline constexpr std::array languages{
              "Lisp (Common Lisp, Scheme, Racket, Emacs Lisp, Clojure): not in\n"
              "comments, strings and character literals",
              languages_detail::lisp_extensions,
-             {"sbcl", "clisp", "guile", "racket"},
-             {"lisp", "common-lisp", "scheme", "racket", "emacs-lisp", "clojure"},
+             languages_detail::lisp_row_names(lisp_dialect_programs),
+             languages_detail::lisp_row_names(lisp_dialect_modes),
              {";", "#|"},
              scan_lisp},
     language{"shell",
@@ -131,11 +147,6 @@ inline constexpr std::array languages{
 };
 
 namespace languages_detail {
-
-constexpr bool is_space(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r';
-}
 
 // The language with a name in one of its lists for which matches says yes.
 template <typename Matches> constexpr const language *first_where(names language::*list, Matches matches)
@@ -173,130 +184,21 @@ constexpr const language *by_extension(std::string_view path)
 // python3.11 too.
 constexpr const language *by_program(std::string_view program)
 {
-    return first_where(&language::interpreters, [program](std::string_view name) {
-        return program.starts_with(name) &&
-               program.substr(name.size()).find_first_not_of("0123456789.") == std::string_view::npos;
+    return first_where(&language::interpreters,
+                       [program](std::string_view name) { return runs_interpreter(program, name); });
+}
+
+// The language other than the shell that a shell script's line hands it
+// over to, or null.
+constexpr const language *handed_over_by(std::string_view line)
+{
+    return handed_over(line, [](std::string_view program) -> const language * {
+        const language *l = by_program(program);
+        return l != nullptr && l->scan != scan_shell ? l : nullptr;
     });
 }
 
-// "#!/usr/bin/python3", "#!/usr/bin/env python3", "#! /usr/bin/env -S python3 -u".
-constexpr const language *by_interpreter(std::string_view first_line)
-{
-    if (!first_line.starts_with("#!")) {
-        return nullptr;
-    }
-    std::string_view rest = first_line.substr(2);
-    const auto next_word = [&rest] {
-        while (!rest.empty() && is_space(rest.front())) {
-            rest.remove_prefix(1);
-        }
-        std::size_t length = 0;
-        while (length < rest.size() && !is_space(rest[length])) {
-            ++length;
-        }
-        const std::string_view word = rest.substr(0, length);
-        rest.remove_prefix(length);
-        return word;
-    };
-    std::string_view program = next_word();
-    program.remove_prefix(program.rfind('/') == std::string_view::npos ? 0 : program.rfind('/') + 1);
-    if (program == "env") {
-        do {
-            program = next_word();
-        } while (program.starts_with("-"));
-    }
-    return by_program(program);
-}
-
-// A shell script that hands itself over, in its first lines, to the
-// interpreter of another language ("exec racket "$0" "$@"", as Racket's
-// and Guile's scripts begin) is in that language from the shell's first
-// lines on, which that language reads as a comment or a string: that
-// language, or null.
-constexpr const language *handed_over(std::string_view line)
-{
-    for (std::size_t at = line.find("exec"); at != std::string_view::npos; at = line.find("exec", at + 4)) {
-        const bool alone = (at == 0 || is_space(line[at - 1]) || line[at - 1] == ';') && line.size() > at + 4 &&
-                           is_space(line[at + 4]);
-        if (!alone) {
-            continue;
-        }
-        std::string_view program = line.substr(at + 5);
-        program.remove_prefix(std::min(program.size(), program.find_first_not_of(" \t")));
-        program = program.substr(0, program.find_first_of(" \t\r"));
-        while (!program.empty() && (program.back() == '"' || program.back() == '\'')) {
-            program.remove_suffix(1);
-        }
-        program.remove_prefix(program.rfind('/') == std::string_view::npos ? 0 : program.rfind('/') + 1);
-        const language *l = by_program(program);
-        if (l != nullptr && l->scan != scan_shell) {
-            return l;
-        }
-    }
-    return nullptr;
-}
-
-// Emacs reads "-*- Python -*-" as python-mode: modes are told apart
-// whatever their case.
-constexpr bool same_ignoring_case(std::string_view a, std::string_view b)
-{
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The mode an editor's mode line names: Emacs's "-*- python -*-" or
-// "-*- mode: python; ... -*-", vim's "vim: set ft=python:" or
-// "vim: filetype=python". "" for none.
-constexpr std::string_view mode_named(std::string_view line)
-{
-    // A mode's name may hold a '-' (emacs-lisp, shell-script), but not end
-    // with one: "-*-python-*-" names python.
-    const auto word_at = [&line](std::size_t at) {
-        const std::size_t end = line.find_first_of(" \t;:*\r", at);
-        std::string_view word = line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-        while (word.ends_with('-')) {
-            word.remove_suffix(1);
-        }
-        return word;
-    };
-    if (const std::size_t emacs = line.find("-*-"); emacs != std::string_view::npos) {
-        std::size_t at = line.find_first_not_of(" \t", emacs + 3);
-        // "Mode:" as often as "mode:", in Mozilla's sources for one.
-        std::size_t mode = line.find("mode:", emacs);
-        if (mode == std::string_view::npos) {
-            mode = line.find("Mode:", emacs);
-        }
-        if (mode != std::string_view::npos) {
-            at = line.find_first_not_of(" \t", mode + 5);
-        }
-        if (at != std::string_view::npos) {
-            return word_at(at);
-        }
-    }
-    for (const std::string_view key : {std::string_view("filetype="), std::string_view("ft=")}) {
-        const std::size_t vim = line.find("vim:");
-        const std::size_t set = vim == std::string_view::npos ? vim : line.find(key, vim);
-        if (set != std::string_view::npos) {
-            return word_at(set + key.size());
-        }
-    }
-    return "";
-}
-
 } // namespace languages_detail
-
-// How many of a file's first lines may hold its "#!" line or a mode line.
-inline constexpr int HEAD_LINES = 5;
 
 // The language a file's name says: its ending; else the one its first
 // line's "#!" names (or, for a shell script, the language of the program
@@ -309,25 +211,20 @@ constexpr const language *language_named_by(std::string_view path, std::string_v
     if (const language *l = by_extension(path); l != nullptr) {
         return l;
     }
-    // The first lines in turn, each read once.
-    std::string_view rest = head;
-    const auto next_line = [&rest] {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        return line;
-    };
-    if (const language *interpreter = by_interpreter(next_line()); interpreter != nullptr) {
-        for (int line = 1; interpreter->scan == scan_shell && line < HEAD_LINES && !rest.empty(); ++line) {
-            if (const language *l = handed_over(next_line()); l != nullptr) {
-                return l;
+    first_lines lines(head);
+    if (const language *interpreter = by_program(interpreter_of(lines.next().value_or(""))); interpreter != nullptr) {
+        if (interpreter->scan == scan_shell) {
+            while (const std::optional<std::string_view> line = lines.next()) {
+                if (const language *l = handed_over_by(*line); l != nullptr) {
+                    return l;
+                }
             }
         }
         return interpreter;
     }
-    rest = head;
-    for (int line = 0; line < HEAD_LINES && !rest.empty(); ++line) {
-        const std::string_view mode = mode_named(next_line());
+    first_lines again(head);
+    while (const std::optional<std::string_view> line = again.next()) {
+        const std::string_view mode = mode_named(*line);
         if (mode.empty()) {
             continue;
         }

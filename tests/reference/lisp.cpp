@@ -11,7 +11,8 @@
 // a comment, a '|#' with no '#|' open begins a symbol quoted by bars in the
 // dialects that have them, "#;" is two bytes of code where a datum comment
 // begins (its datum is code), a here-string's terminator line may end the
-// text, and whether a '?' begins an
+// text, Chez Scheme's "#!eof" ends it where no bracket is open (a bracket
+// without its pair counts as one: the verdict is out before), and whether a '?' begins an
 // Emacs Lisp token is told by the byte before it alone, whatever construct
 // that byte ended (a string's closing quote, a byte a backslash took). A
 // string or a '#|' comment the text ends in is left open at its first byte.
@@ -84,6 +85,8 @@ class lexer {
         const bool char_literals = dialect_ == ref_lisp_dialect::emacs_lisp;
         const bool datum_comments = dialect_ == ref_lisp_dialect::scheme || dialect_ == ref_lisp_dialect::racket;
         const bool foreign_code = dialect_ == ref_lisp_dialect::scheme;
+        const bool eof_marker = dialect_ == ref_lisp_dialect::scheme;
+        std::size_t depth = 0;
         std::size_t p = 0;
         while (p < text_.size()) {
             const char c = text_[p];
@@ -109,6 +112,9 @@ class lexer {
                     left_open_ = ref_open_token{p, "#>"};
                 }
                 p = end == npos ? text_.size() : end + 2;
+            } else if (c == '#' && eof_marker && depth == 0 && text_.substr(p + 1, 4) == "!eof" && begins_token(p) &&
+                       (p + 5 == text_.size() || ends_eof_marker(text_[p + 5]))) {
+                break;
             } else if (c == '|' && block_comments) {
                 const std::size_t end = quoted_end(p + 1, '|');
                 if (end == npos) {
@@ -128,6 +134,11 @@ class lexer {
             } else {
                 if (is_bracket(c)) {
                     brackets_.push_back({p, c});
+                    if (c == '(' || c == '[' || c == '{') {
+                        ++depth;
+                    } else if (depth != 0) {
+                        --depth;
+                    }
                 }
                 ++p;
             }
@@ -136,6 +147,12 @@ class lexer {
     }
 
   private:
+    // The bytes that may follow "#!eof" for it to be a whole token.
+    static bool ends_eof_marker(char c)
+    {
+        return std::string_view(" \t\n\r\f()[]\";").find(c) != npos;
+    }
+
     // Whether the byte at p begins a token: first, or after a byte that
     // ends one.
     [[nodiscard]] bool begins_token(std::size_t p) const

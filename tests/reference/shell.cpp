@@ -45,7 +45,8 @@
 //   as any closing bracket does ("{ ( }" and "${x:-(}" are wrong families).
 //   A '{' in a "${" is a byte but where a command begins, after a ';' or
 //   the like, so "${x:-{a}}" ends at its first '}' (bash pairs the inner
-//   braces).
+//   braces). No '[' or ']' in a "${"'s code is a bracket: bash reads it
+//   to its '}' counting braces alone.
 // - Every closing bracket of code ends the cases begun since the innermost
 //   open bracket, then that bracket, whatever its family: after the first
 //   fault no report depends on it. It ends none while a backquote's code is
@@ -616,8 +617,10 @@ class lexer {
             }
             return p + 1;
         case '[':
-            emit(p);
-            push(kind::square, arithmetic());
+            if (!in_parameter()) {
+                emit(p);
+                push(kind::square, arithmetic());
+            }
             return p + 1;
         case '}': {
             const enclosing e = enclosing_code();
@@ -628,8 +631,10 @@ class lexer {
             return p + 1;
         }
         case ']':
-            emit(p);
-            close_bracket();
+            if (!in_parameter()) {
+                emit(p);
+                close_bracket();
+            }
             return p + 1;
         default:
             return p + 1;
