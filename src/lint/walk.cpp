@@ -6,8 +6,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <git2.h>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <utility>
@@ -45,26 +47,33 @@ struct directory_closer {
 
 // A directory's entries to walk, sorted as git sorts paths: a directory's
 // files where "NAME/" sorts among its siblings; its path under the walk's
-// top.
+// top. A walk that takes the entries in turn, depth first, meets the files
+// in git's order.
 struct listed_directory {
     std::string under;
     std::vector<std::pair<std::string, bool>> entries;
     std::size_t next = 0;
 };
 
-// The entries of the directory at path, but hidden ones; links, devices,
-// pipes and sockets are not files to check.
-bool list(const std::string &path, listed_directory &listed, const walk_sink &sink)
+// Which entries a walk leaves out: outside a work tree every hidden one,
+// inside only git's own folder, as git does.
+enum class leaving_out : bool { hidden, git_folder };
+
+// The entries of the directory at path, directories and plain files alone:
+// links, devices, pipes and sockets are no files to check. 0, or why the
+// directory could not be read (as errno), its entries read so far kept.
+int list(const std::string &path, listed_directory &listed, leaving_out rule)
 {
     const std::unique_ptr<DIR, directory_closer> stream(::opendir(path.c_str()));
     if (stream == nullptr) {
-        sink.trouble(path, std::strerror(errno));
-        return false;
+        return errno;
     }
     errno = 0;
     while (const dirent *entry = ::readdir(stream.get())) {
         const std::string_view name = entry->d_name;
-        if (name.starts_with('.')) {
+        const bool left_out =
+            rule == leaving_out::hidden ? name.starts_with('.') : name == "." || name == ".." || name == ".git";
+        if (left_out) {
             continue;
         }
         unsigned char type = entry->d_type;
@@ -82,11 +91,21 @@ bool list(const std::string &path, listed_directory &listed, const walk_sink &si
         }
         errno = 0;
     }
-    if (errno != 0) {
-        sink.trouble(path, std::strerror(errno));
-    }
+    const int error = errno;
     std::sort(listed.entries.begin(), listed.entries.end());
-    return true;
+    return error;
+}
+
+// The path under the walk's top of the entry just taken from top: a
+// directory's without its '/'.
+std::string path_of_entry(listed_directory &top)
+{
+    auto &[name, is_dir] = top.entries[top.next - 1];
+    std::string below = top.under.empty() ? std::move(name) : top.under + '/' + name;
+    if (is_dir) {
+        below.pop_back();
+    }
+    return below;
 }
 
 // Outside a work tree: every file under dir, but the hidden ones, depth
@@ -95,8 +114,8 @@ bool list(const std::string &path, listed_directory &listed, const walk_sink &si
 void walk_plain(const std::string &dir, const walk_sink &sink)
 {
     std::vector<listed_directory> open(1);
-    if (!list(dir, open.back(), sink)) {
-        return;
+    if (const int error = list(dir, open.back(), leaving_out::hidden); error != 0) {
+        sink.trouble(dir, std::strerror(error));
     }
     while (!open.empty()) {
         listed_directory &top = open.back();
@@ -104,17 +123,17 @@ void walk_plain(const std::string &dir, const walk_sink &sink)
             open.pop_back();
             continue;
         }
-        auto &[name, is_dir] = top.entries[top.next++];
-        std::string below = top.under.empty() ? std::move(name) : top.under + '/' + name;
+        const bool is_dir = top.entries[top.next++].second;
+        std::string below = path_of_entry(top);
         if (!is_dir) {
             sink.file(joined(dir, below));
             continue;
         }
-        below.pop_back();
         listed_directory inner{std::move(below), {}, 0};
-        if (list(joined(dir, inner.under), inner, sink)) {
-            open.push_back(std::move(inner));
+        if (const int error = list(joined(dir, inner.under), inner, leaving_out::hidden); error != 0) {
+            sink.trouble(joined(dir, inner.under), std::strerror(error));
         }
+        open.push_back(std::move(inner));
     }
 }
 
@@ -136,30 +155,34 @@ std::string git_reason()
 // The work tree's files that git lists, found without comparing a file's
 // bytes with the index, as git status would: a copied tree, whose index no
 // longer matches the files' times, costs no more than a fresh clone.
+//
+// The index is sorted as git lists, and so is a walk of the work tree that
+// takes each directory's entries in git's order: the two are merged as the
+// walk goes, each file given as soon as no file before it can be left, so
+// that the files are checked while the rest are still being listed.
 class work_tree_listing {
   public:
-    work_tree_listing(git_repository *repo, std::string top, std::string prefix)
-        : repo_(repo), top_(std::move(top)), prefix_(std::move(prefix))
+    using file_found = std::function<void(const std::string &path)>;
+
+    work_tree_listing(git_repository *repo, std::string top, std::string prefix, file_found found)
+        : repo_(repo), top_(std::move(top)), prefix_(std::move(prefix)), found_(std::move(found))
     {
     }
 
-    // The paths under prefix, in the work tree, sorted; false with why.
-    bool list(std::vector<std::string> &paths, std::string &why)
+    // Gives the paths under prefix, in the work tree, in order; false with
+    // why, the paths before given.
+    bool walk(std::string &why)
     {
         git_index *opened = nullptr;
         if (git_repository_index(&opened, repo_) != 0) {
             why = git_reason();
             return false;
         }
-        const repository_index index(opened);
-        take_tracked(index.get(), paths);
-        // Tracked paths, sorted as the index keeps them, for the search of
-        // the walk below.
-        tracked_ = paths;
-        if (!take_untracked(prefix_, paths, why)) {
+        take_tracked(repository_index(opened).get());
+        if (!walk_untracked(why)) {
             return false;
         }
-        std::sort(paths.begin(), paths.end());
+        give_tracked_before(std::nullopt);
         return true;
     }
 
@@ -170,22 +193,31 @@ class work_tree_listing {
                (path.size() > prefix_.size() && path.starts_with(prefix_) && path[prefix_.size()] == '/');
     }
 
-    // The index's files: each path once (a conflict holds several stages),
-    // but submodules, links, and files deleted from the work tree or no
-    // longer plain files there.
-    void take_tracked(git_index *index, std::vector<std::string> &paths) const
+    // The index's paths under the prefix, each once (a conflict holds
+    // several stages), but submodules and links.
+    void take_tracked(git_index *index)
     {
         const std::size_t count = git_index_entrycount(index);
         for (std::size_t i = 0; i < count; ++i) {
             const git_index_entry *entry = git_index_get_byindex(index, i);
             const std::string_view path = entry->path;
-            if (entry->mode == GIT_FILEMODE_COMMIT || entry->mode == GIT_FILEMODE_LINK || !under_prefix(path) ||
-                (!paths.empty() && paths.back() == path)) {
-                continue;
+            if (entry->mode != GIT_FILEMODE_COMMIT && entry->mode != GIT_FILEMODE_LINK && under_prefix(path) &&
+                (tracked_.empty() || tracked_.back() != path)) {
+                tracked_.emplace_back(path);
             }
+        }
+    }
+
+    // Gives the tracked files before bound (all that are left without
+    // one), but those deleted from the work tree or no longer plain files
+    // there.
+    void give_tracked_before(const std::optional<std::string> &bound)
+    {
+        for (; next_tracked_ < tracked_.size() && (!bound || tracked_[next_tracked_] < *bound); ++next_tracked_) {
+            const std::string &path = tracked_[next_tracked_];
             struct stat status {};
-            if (::lstat((top_ + "/" + std::string(path)).c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-                paths.emplace_back(path);
+            if (::lstat((top_ + "/" + path).c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+                found_(path);
             }
         }
     }
@@ -204,25 +236,38 @@ class work_tree_listing {
         return is == 1;
     }
 
-    // The files under the directory at path (relative to the top, "" for
-    // it) that git shows as untracked: not in the index and not ignored,
-    // in no ignored directory and in no repository of their own.
-    bool take_untracked(const std::string &path, std::vector<std::string> &paths, std::string &why)
+    // The files under the prefix that git shows as untracked, in order,
+    // each after the tracked ones before it: not in the index and not
+    // ignored, in no ignored directory and in no repository of their own.
+    // A directory gone since, or never readable, is none: git lists
+    // nothing of it either.
+    bool walk_untracked(std::string &why)
     {
-        std::vector<std::string> directories{path};
+        std::vector<listed_directory> open(1);
+        open.back().under = prefix_;
+        list(prefix_.empty() ? top_ : top_ + "/" + prefix_, open.back(), leaving_out::git_folder);
         bool failed = false;
-        while (!directories.empty()) {
-            const std::string here = std::move(directories.back());
-            directories.pop_back();
-            const std::string full = here.empty() ? top_ : top_ + "/" + here;
-            const std::unique_ptr<DIR, directory_closer> stream(::opendir(full.c_str()));
-            // Gone since, or never readable: git lists nothing of it either.
-            while (stream != nullptr && !failed) {
-                const dirent *entry = ::readdir(stream.get());
-                if (entry == nullptr) {
-                    break;
+        while (!open.empty() && !failed) {
+            listed_directory &top = open.back();
+            if (top.next == top.entries.size()) {
+                open.pop_back();
+                continue;
+            }
+            const bool is_dir = top.entries[top.next++].second;
+            std::string below = path_of_entry(top);
+            give_tracked_before(is_dir ? below + "/" : below);
+            if (!is_dir) {
+                if (!is_tracked(below) && !ignored(below, failed)) {
+                    found_(below);
                 }
-                take_entry(here, *entry, directories, paths, failed);
+                continue;
+            }
+            struct stat status {};
+            const bool repository = ::lstat((top_ + "/" + below + "/.git").c_str(), &status) == 0;
+            if (!repository && !ignored(below + "/", failed)) {
+                listed_directory inner{std::move(below), {}, 0};
+                list(top_ + "/" + inner.under, inner, leaving_out::git_folder);
+                open.push_back(std::move(inner));
             }
         }
         if (failed) {
@@ -231,38 +276,13 @@ class work_tree_listing {
         return !failed;
     }
 
-    // One entry of the directory here: a directory to walk, or an
-    // untracked file.
-    void take_entry(const std::string &here, const dirent &entry, std::vector<std::string> &directories,
-                    std::vector<std::string> &paths, bool &failed) const
-    {
-        const std::string_view name = entry.d_name;
-        if (name == "." || name == ".." || name == ".git") {
-            return;
-        }
-        const std::string below = here.empty() ? std::string(name) : here + "/" + std::string(name);
-        unsigned char type = entry.d_type;
-        struct stat status {};
-        if (type == DT_UNKNOWN) {
-            if (::lstat((top_ + "/" + below).c_str(), &status) != 0) {
-                return;
-            }
-            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
-        }
-        if (type == DT_DIR) {
-            const bool repository = ::lstat((top_ + "/" + below + "/.git").c_str(), &status) == 0;
-            if (!repository && !ignored(below + "/", failed)) {
-                directories.push_back(below);
-            }
-        } else if (type == DT_REG && !is_tracked(below) && !ignored(below, failed)) {
-            paths.push_back(below);
-        }
-    }
-
     git_repository *repo_;
     std::string top_;
     std::string prefix_;
+    file_found found_;
+    // The index's paths under the prefix, and the next to give.
     std::vector<std::string> tracked_;
+    std::size_t next_tracked_ = 0;
 };
 
 // In a work tree: what `git ls-files --cached --others --exclude-standard`
@@ -271,15 +291,12 @@ class work_tree_listing {
 void walk_git(git_repository *repo, const std::string &top, const std::string &dir, const std::string &prefix,
               const walk_sink &sink)
 {
-    std::vector<std::string> paths;
-    std::string why;
-    if (!work_tree_listing(repo, top, prefix).list(paths, why)) {
-        sink.trouble(dir, why);
-        return;
-    }
-    for (const std::string &path : paths) {
+    work_tree_listing listing(repo, top, prefix, [&](const std::string &path) {
         sink.file(
             joined(dir, prefix.empty() ? std::string_view(path) : std::string_view(path).substr(prefix.size() + 1)));
+    });
+    if (std::string why; !listing.walk(why)) {
+        sink.trouble(dir, why);
     }
 }
 
