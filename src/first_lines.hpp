@@ -113,6 +113,15 @@ template <typename Pick> constexpr auto handed_over(std::string_view line, Pick 
         while (!program.empty() && (program.back() == '"' || program.back() == '\'')) {
             program.remove_suffix(1);
         }
+        while (!program.empty() && (program.front() == '"' || program.front() == '\'')) {
+            program.remove_prefix(1);
+        }
+        // "${GUILE-guile}" and "${GUILE:-guile}" run their default where
+        // the variable is unset.
+        if (const std::size_t dash = program.find('-');
+            program.starts_with("${") && program.ends_with('}') && dash != std::string_view::npos) {
+            program = program.substr(dash + 1, program.size() - dash - 2);
+        }
         picked = pick(first_lines_detail::base_name(program));
         if (picked) {
             return picked;

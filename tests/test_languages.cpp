@@ -144,6 +144,9 @@ TEST(Languages, AFileIsOfAKindBeforeALanguage)
         {"tool", "#!/bin/sh\n#|\nif x; then\n  exec racket -um \"$0\" \"$@\"\n", "lisp"},
         {"tool", "#!/bin/sh\nstring=? ; exec \"${PLTHOME}/bin/racket\" -gqr $0 \"$@\"\n", "lisp"},
         {"tool", "#!/bin/sh\nexec guile -s \"$0\" \"$@\"\n!#\n", "lisp"},
+        {"tool", "#!/bin/sh\nexec ${GUILE-guile} -s $0 \"$@\"\n!#\n", "lisp"},
+        {"tool", "#!/bin/sh\nexec \"${RACKET:-/usr/bin/racket}\" \"$0\"\n", "lisp"},
+        {"tool", "#!/bin/sh\nexec ${PYTHON} \"$0\"\n", "shell"},
         {"tool", "#!/bin/sh\nexec >/dev/null 2>&1\n", "shell"},
         {"tool", "#!/bin/sh\nexec bash \"$0\"\n", "shell"},
         {"tool", "#!/bin/sh\nexecute racket\n", "shell"},
@@ -158,6 +161,10 @@ TEST(Languages, AFileIsOfAKindBeforeALanguage)
         {"a.rkt", ";; Utilities.\n\n#lang at-exp racket/base\n", "none"},
         {"a.rkt", "#reader scribble/reader\n#lang racket/base\n", "none"},
         {"a.rkt", "(module m racket)\n#lang at-exp racket\n", "lisp"},
+        {"a.rkt", "#|\nA licence.\n|#\n#lang scribble/text\n@f{(}\n", "none"},
+        {"a.rkt", "#| a #| nested |# one |# ; and a line\n  #lang 2d racket\n", "none"},
+        {"a.rkt", "#| never closed\n#lang scribble/text\n", "lisp"},
+        {"a.rkt", "#|\n#lang scribble/text\n|#\n#lang racket\n", "lisp"},
         {"a.c", "#lang at-exp racket\n", "c"},
     };
     for (const row &r : rows) {

@@ -232,8 +232,13 @@ TEST(ReferenceJs, RegularExpressionBodies)
 TEST(ReferenceJs, JsxAndTypeScriptAreReadAsCode)
 {
     expect_reports({
-        {"JSX text counts", "<p>(</p>", "F:1:6: error: '/' is never closed\n"},
+        {"JSX text counts", "<p>(</p>", "F:1:4: error: '(' is never closed\n"},
+        {"a closing tag begins no regular expression", "f(<a>x</a>);", ""},
         {"a TypeScript generic", "let a: Array<[number]> = [];", ""},
-        {"a '/' after a non-null assertion begins a regular expression", "x! /[)]/ 1", ""},
+        {"a non-null assertion leaves its value", "x! /[)]/ 1", divided_at(1, 5)},
+        {"after a call", "f()! /[)]/ 1", divided_at(1, 7)},
+        {"a '!' after a line break begins a statement", "x\n! /[)]/.test(s)", ""},
+        {"a prefix '!'", "x = !/[)]/.test(s)", ""},
+        {"'!=' is an operator", "x != /[)]/.source", ""},
     });
 }

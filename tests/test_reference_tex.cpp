@@ -74,11 +74,15 @@ TEST(ReferenceTex, EndinputEndsTheTextWithItsLine)
     expect_reports({
         {"the lines after", "\\endinput\n}\n", ""},
         {"the rest of its line", "\\endinput }\n{", "F:1:11: error: '}' with nothing open\n"},
-        {"a brace left open before it", "{\\endinput\n}", "F:1:1: error: '{' is never closed\n"},
-        {"closed on its line", "{\\endinput}\n}", ""},
+        {"a brace left open on its line", "\\endinput{\n}", "F:1:10: error: '{' is never closed\n"},
+        {"closed on its line", "\\endinput{}\n}", ""},
         {"a comment on its line", "\\endinput % }\n", ""},
-        {"an escaped brace on its line", "{\\endinput\\}}\n", ""},
+        {"an escaped brace on its line", "\\endinput\\}\n}", ""},
+        {"a control word on its line", "\\endinput\\fi{}\n}", ""},
         {"a backslash before its newline", "\\endinput\\\n}", ""},
+        {"after braces that closed", "{}\\endinput\n}", ""},
+        {"in a macro's body it is a word", "\\def\\a{\\endinput\n}\n", ""},
+        {"in braces the file goes on", "{\\endinput}\n}", "F:2:1: error: '}' with nothing open\n"},
         {"a longer word", "\\endinputs\n}", "F:2:1: error: '}' with nothing open\n"},
     });
 }

@@ -66,18 +66,22 @@ TEST(TexLexer, APercentSignBeginsACommentToItsLine)
     check_rows(std::begin(rows), std::end(rows));
 }
 
-// \endinput: TeX reads the rest of its line, and no more of the file.
+// \endinput: TeX reads the rest of its line, and no more of the file,
+// where no brace is open: in a macro's body it is only stored.
 TEST(TexLexer, EndinputEndsTheFileWithItsLine)
 {
     const row rows[] = {
         {"the lines after", "\\endinput\n}\n", ""},
         {"the rest of its line", "\\endinput }\n{", "<stdin>:1:11: '}' with nothing open\n"},
-        {"a brace left open before it", "{\\endinput\n}", "<stdin>:1:1: '{' is never closed\n"},
-        {"closed on its line", "{\\endinput}\n}", ""},
+        {"a brace left open on its line", "\\endinput{\n}", "<stdin>:1:10: '{' is never closed\n"},
+        {"closed on its line", "\\endinput{}\n}", ""},
         {"a comment on its line", "\\endinput % }\n", ""},
-        {"an escaped brace on its line", "{\\endinput\\}}\n", ""},
-        {"a control word on its line", "{\\endinput\\fi}\n}", ""},
+        {"an escaped brace on its line", "\\endinput\\}\n}", ""},
+        {"a control word on its line", "\\endinput\\fi{}\n}", ""},
         {"a backslash before its newline", "\\endinput\\\n}", ""},
+        {"after braces that closed", "{}\\endinput\n}", ""},
+        {"in a macro's body it is a word", "\\def\\a{\\endinput\n}\n", ""},
+        {"in braces the file goes on", "{\\endinput}\n}", "<stdin>:2:1: '}' with nothing open\n"},
         {"a longer word", "\\endinputs\n}", "<stdin>:2:1: '}' with nothing open\n"},
         {"an escaped backslash before it", "\\\\endinput\n}", "<stdin>:2:1: '}' with nothing open\n"},
         {"in a comment", "%\\endinput\n}", "<stdin>:2:1: '}' with nothing open\n"},

@@ -240,6 +240,9 @@ class back_reader {
             }
             return {previous_token(p), going::none};
         }
+        if (c == '!') {
+            return {non_null_or_not(q), going::none};
+        }
         switch (c) {
         case ';':
             return {token::semicolon, going::none};
@@ -250,6 +253,24 @@ class back_reader {
         default:
             return {token::operator_, going::none};
         }
+    }
+
+    // A run of '!' ends at q: TypeScript's non-null assertion where it
+    // follows a value on the value's line ("x! / 2", "f()!"), which leaves
+    // the value; else the operator, as in "!/a/.test(s)".
+    // NOLINTNEXTLINE(misc-no-recursion): each call reads further back, within the budget.
+    token non_null_or_not(const char *q)
+    {
+        const char *p = q;
+        while (p != lo_ && p[-1] == '!' && step_back(p, 1)) {
+        }
+        bool line_break = false;
+        const char *const r = skip_blanks(p, line_break);
+        const before start = at_start();
+        const token previous = r == lo_ ? start.last : token_before(r).last;
+        const bool on_its_line = !line_break && (r != lo_ || !start.line_break);
+        return on_its_line && (previous == token::value || previous == token::close_paren) ? token::value
+                                                                                           : token::operator_;
     }
 
     // What the token that ends before q, blanks between, leaves.
@@ -665,11 +686,19 @@ struct js_lexer {
             const place at = reader.places().here();
             reader.next_value();
             after_ = {b.last, skip_block_comment(reader, at) || b.line_break, going::none};
-        } else if (js_detail::regex_may_follow(b.last)) {
+        } else if (js_detail::regex_may_follow(b.last) && !closes_a_tag(reader)) {
             skip_regex(reader);
         } else {
             after_ = {token::operator_, false, going::none};
         }
+    }
+
+    // Whether the '/' just taken follows a '<' right before it, as in a
+    // JSX closing tag "</a>": no regular expression begins there.
+    template <typename Cursor> static bool closes_a_tag(Cursor &reader)
+    {
+        const passed_bytes bytes = reader.passed();
+        return bytes.end != bytes.begin && bytes.end[-1] == '<';
     }
 
     // The rest of a regular expression whose '/' has been taken.

@@ -74,6 +74,9 @@
 namespace shell_detail {
 
 // Where the current code stands in a case command.
+// What a brace is, read with what follows it (shell_lexer::reserved_brace).
+enum class brace_word : std::uint8_t { plain, reserved, escape_follows };
+
 enum class in_case : std::uint8_t {
     none,
     subject,          // after "case": its word
@@ -438,9 +441,7 @@ struct shell_lexer {
                 reader.next_value();
                 return std::nullopt;
             }
-            word_byte('\\', false);
-            // Whatever it takes is a byte of the word.
-            return reader.next_value() == EOF ? step{lexed::end()} : std::nullopt;
+            return escaped_byte(reader);
         case '`':
             backquote(reader);
             return std::nullopt;
@@ -480,10 +481,10 @@ struct shell_lexer {
                 // Only bash's reserved word opens a group; "echo {" and
                 // "{a,b}" are bytes of a word. Either way a brace alone is a
                 // word like "then", after which a command begins.
-                const bool reserved = reserved_brace(reader);
+                const shell_detail::brace_word word = reserved_brace(reader);
                 word_byte('{', true);
-                if (!reserved) {
-                    return std::nullopt;
+                if (word != shell_detail::brace_word::reserved) {
+                    return word == shell_detail::brace_word::escape_follows ? escaped_byte(reader) : std::nullopt;
                 }
             }
             if (push_bracket(entry_kind::brace)) {
@@ -498,9 +499,13 @@ struct shell_lexer {
             // In a "${"'s code any '}' is a bracket; elsewhere only a
             // reserved "}" with a reserved "{" open in the same code, so that
             // "${x}}" and "a}" close nothing.
-            if (!mode_.parameter && (mode_.braces == 0 || !reserved_brace(reader))) {
-                word_byte('}', true);
-                return std::nullopt;
+            if (!mode_.parameter) {
+                const shell_detail::brace_word word =
+                    mode_.braces == 0 ? shell_detail::brace_word::plain : reserved_brace(reader);
+                if (word != shell_detail::brace_word::reserved) {
+                    word_byte('}', true);
+                    return word == shell_detail::brace_word::escape_follows ? escaped_byte(reader) : std::nullopt;
+                }
             }
             if (top_bracket() == entry_kind::parameter) {
                 end_word();
@@ -561,16 +566,35 @@ struct shell_lexer {
         }
     }
 
-    // Whether the brace just met is a word of its own where a command
-    // begins, as bash's reserved "{" and "}" are: the end of a backquote's
-    // code ends the word too.
-    template <typename Cursor> bool reserved_brace(Cursor &reader) const
+    // A backslash, taken, and the byte it takes: both bytes of the word.
+    template <typename Cursor> step escaped_byte(Cursor &reader)
+    {
+        word_byte('\\', false);
+        return reader.next_value() == EOF ? step{lexed::end()} : std::nullopt;
+    }
+
+    // What a brace just met is: bash's reserved "{" or "}", a word of its
+    // own where a command begins (the end of a backquote's code ends the
+    // word too), or a byte of a word. The lines that backslashes continue
+    // after it are taken, as bash drops them: in "}\<newline> ||" the
+    // brace is alone. A backslash that takes another byte is taken too,
+    // and the brace is a byte of the word it goes on with.
+    template <typename Cursor> shell_detail::brace_word reserved_brace(Cursor &reader)
     {
         if (mode_.in_word || !mode_.command_position) {
-            return false;
+            return shell_detail::brace_word::plain;
         }
-        const int next = reader.peek();
-        return next == EOF || shell_detail::ends_word(next) || (next == '`' && bq_active_);
+        int next = reader.peek();
+        while (next == '\\') {
+            reader.next_value();
+            if (reader.peek() != '\n') {
+                return shell_detail::brace_word::escape_follows;
+            }
+            reader.next_value();
+            next = reader.peek();
+        }
+        const bool alone = next == EOF || shell_detail::ends_word(next) || (next == '`' && bq_active_);
+        return alone ? shell_detail::brace_word::reserved : shell_detail::brace_word::plain;
     }
 
     // Code of its own begins, at "$(", "${" or a backquote: whether its
@@ -862,8 +886,13 @@ struct shell_lexer {
 
     // A '#' begins a comment first in a word: at the start of the text, or
     // after a blank, a newline or an operator's byte.
-    template <typename Cursor> static bool starts_comment(Cursor &reader)
+    template <typename Cursor> bool starts_comment(Cursor &reader) const
     {
+        // A word the '#' goes on, after an escaped blank ("\\ #") or a
+        // line a backslash continued ("a\\<newline>#"), holds it as a byte.
+        if (mode_.in_word) {
+            return false;
+        }
         std::array<char, 2> last{};
         if (reader.recent(last.data(), 2) < 2) {
             return true;

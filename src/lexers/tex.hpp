@@ -14,7 +14,8 @@
 // text of a \verb, that the file ends in is told (left_open) at the
 // backslash of its "\begin" or "\verb": LaTeX stops there with an error.
 //
-// \endinput ends the file for TeX once the rest of its line is read: that
+// \endinput where no brace is open (not in a macro's body, which TeX only
+// stores) ends the file for TeX once the rest of its line is read: that
 // rest is read as code (braces, a comment, control sequences; no \verb or
 // verbatim body begins there), and nothing after it.
 //
@@ -97,6 +98,32 @@ struct tex_lexer {
     // The next brace of the code, or the end.
     template <typename Cursor> lexed next_bracket(Cursor &reader)
     {
+        const lexed next = next_brace(reader);
+        if (!next.is_end()) {
+            if (next.byte() == '{') {
+                ++depth_;
+            } else if (depth_ != 0) {
+                --depth_;
+            }
+        }
+        return next;
+    }
+
+    // It keeps nothing that needs memory.
+    [[nodiscard]] static bool out_of_memory()
+    {
+        return false;
+    }
+
+    // The verbatim environment or the \verb the text ended in, if any.
+    [[nodiscard]] const open_token &left_open() const
+    {
+        return left_open_;
+    }
+
+  private:
+    template <typename Cursor> lexed next_brace(Cursor &reader)
+    {
         if (closing_owed_) {
             // The '}' of "\end{NAME}", taken with the rest of it.
             closing_owed_ = false;
@@ -146,19 +173,6 @@ struct tex_lexer {
         }
     }
 
-    // It keeps nothing that needs memory.
-    [[nodiscard]] static bool out_of_memory()
-    {
-        return false;
-    }
-
-    // The verbatim environment or the \verb the text ended in, if any.
-    [[nodiscard]] const open_token &left_open() const
-    {
-        return left_open_;
-    }
-
-  private:
     // After a backslash in code: the rest of its control sequence, and of a
     // \verb's text. True at the '{' of "\begin{", taken.
     template <typename Cursor> bool control_sequence(Cursor &reader)
@@ -190,7 +204,8 @@ struct tex_lexer {
             return false;
         }
         if (name == "endinput") {
-            ended_ = true;
+            // In braces, as in a macro's body, it is a word like others.
+            ended_ = depth_ == 0;
             return false;
         }
         if (name != "begin") {
@@ -346,6 +361,9 @@ struct tex_lexer {
     bool closing_owed_ = false;
     // After \endinput: the text ends with its line.
     bool ended_ = false;
+    // The braces open, as far as the scan goes: it ends at the first that
+    // closes none.
+    std::uint64_t depth_ = 0;
     // Where the last "\begin{" began, at its backslash.
     place begin_at_{};
     open_token left_open_{};

@@ -10,13 +10,11 @@
 #ifndef PARENCHECK_LINT_KIND_HPP
 #define PARENCHECK_LINT_KIND_HPP
 
-#include "first_lines.hpp"
 #include "lint/languages.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
 enum class kind_is {
@@ -86,24 +84,44 @@ constexpr bool begins_as_patch(std::string_view head)
 inline constexpr std::array<std::string_view, 3> foreign_readers{"at-exp", "scribble", "2d"};
 
 // The reader a Racket file names: its "#lang" or "#reader" line, the first
-// that is no blank line nor a comment.
+// thing in it but blanks and comments (";" to the line's end, "#| |#",
+// which nest), among the bytes at hand.
 constexpr std::string_view racket_reader(std::string_view head)
 {
-    first_lines lines(head, 2 * HEAD_LINES);
-    while (const std::optional<std::string_view> line = lines.next()) {
-        std::string_view text = *line;
-        text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t\r")));
-        if (text.empty() || text.starts_with(';')) {
-            continue;
+    std::string_view rest = head;
+    for (;;) {
+        rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t\r\n\f")));
+        if (rest.starts_with(';')) {
+            const std::size_t end = rest.find('\n');
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        } else if (rest.starts_with("#|")) {
+            std::size_t depth = 0;
+            std::size_t at = 0;
+            do {
+                if (at + 1 >= rest.size()) {
+                    return ""; // past the bytes at hand
+                }
+                if (rest[at] == '#' && rest[at + 1] == '|') {
+                    ++depth;
+                    at += 2;
+                } else if (rest[at] == '|' && rest[at + 1] == '#') {
+                    --depth;
+                    at += 2;
+                } else {
+                    ++at;
+                }
+            } while (depth != 0);
+            rest.remove_prefix(at);
+        } else {
+            break;
         }
-        for (const std::string_view directive : {std::string_view("#lang "), std::string_view("#reader ")}) {
-            if (text.starts_with(directive)) {
-                text.remove_prefix(directive.size());
-                text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t")));
-                return text.substr(0, text.find_first_of(" \t\r"));
-            }
+    }
+    for (const std::string_view directive : {std::string_view("#lang "), std::string_view("#reader ")}) {
+        if (rest.starts_with(directive)) {
+            rest.remove_prefix(directive.size());
+            rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
+            return rest.substr(0, rest.find_first_of(" \t\r\n"));
         }
-        return "";
     }
     return "";
 }

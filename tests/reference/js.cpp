@@ -46,9 +46,11 @@
 // code has neither.
 //
 // JSX is read as code: its elements' text counts its brackets, and a quote
-// in it opens a string. TypeScript's types are code too: their brackets
-// count, as they should, but a '/' after a non-null assertion "x!" is read
-// as a regular expression. Neither is checked against acorn, which reads
+// in it opens a string; a '/' right after a '<' begins no regular
+// expression, as in a closing tag "</a>". TypeScript's types are code too:
+// their brackets count, as they should, and a '!' right after a value on
+// its line, not before '=', is a non-null assertion "x!" that leaves the
+// value: "x! / 2" divides. Neither is checked against acorn, which reads
 // neither. HTML's "<!--" and "-->", comments in old scripts, are operators
 // here.
 //
@@ -429,6 +431,10 @@ struct reader {
         } else if (c == '.' || (starts(at, "?.") && !is_digit(byte(at + 2)))) {
             length = c == '.' ? 1 : 2;
             last = last_token::dot;
+        } else if (c == '!' && !starts(at, "!=") && !line_break_before &&
+                   (last == last_token::value || last == last_token::close_paren)) {
+            // TypeScript's non-null assertion leaves the value it follows.
+            last = last_token::value;
         } else {
             last = last_token::operator_;
         }
@@ -457,7 +463,7 @@ struct reader {
             read_number();
         } else if (is_name_byte(at)) {
             read_name();
-        } else if (c == '/' && regex_may_follow(last)) {
+        } else if (c == '/' && regex_may_follow(last) && !(at > 0 && byte(at - 1) == '<')) {
             read_regex();
         } else {
             read_punctuator();

@@ -248,9 +248,35 @@ class lexer {
         return frames_.back().arithmetic;
     }
 
+    // Whether a byte at p begins a word: first, or after a byte that ends
+    // one and no backslash takes, the lines backslashes continue dropped,
+    // as bash drops them ("a\\<newline>#" is one word, "\\ #" too).
     [[nodiscard]] bool begins_a_word(std::size_t p) const
     {
-        return p == 0 || ends_word(text_[p - 1]);
+        while (p >= 2 && text_[p - 1] == '\n' && escaped(p - 1)) {
+            p -= 2;
+        }
+        return p == 0 || (ends_word(text_[p - 1]) && !escaped(p - 1));
+    }
+
+    // Whether a backslash takes the byte at i: an odd run of them before it.
+    [[nodiscard]] bool escaped(std::size_t i) const
+    {
+        std::size_t run = 0;
+        while (run < i && text_[i - 1 - run] == '\\') {
+            ++run;
+        }
+        return run % 2 == 1;
+    }
+
+    // Where the next byte from p is once the lines backslashes continue
+    // are dropped: "}\\<newline> ||" is a brace alone.
+    [[nodiscard]] std::size_t past_continuations(std::size_t p) const
+    {
+        while (p + 1 < limit() && text_[p] == '\\' && text_[p + 1] == '\n') {
+            p += 2;
+        }
+        return p;
     }
 
     void emit(std::size_t p)
@@ -590,8 +616,9 @@ class lexer {
         }
         // A brace is bash's reserved word when it is a word of its own where
         // a command begins.
+        const std::size_t after = past_continuations(p + 1);
         const bool alone_in_command_position =
-            !words_.in_word && words_.next_leads && (p + 1 == limit() || ends_word(text_[p + 1]));
+            !words_.in_word && words_.next_leads && (after == limit() || ends_word(text_[after]));
         if (!words_.in_word) {
             words_ = {true, p, words_.next_leads, false};
         }

@@ -25,13 +25,29 @@
 // - A verbatim body or a \verb's text that the text ends in, or a \verb that
 //   ends it before its delimiter, is left open at its backslash, spelt
 //   "\begin{NAME}", "\verb" or "\verb*".
-// - \endinput ends the text at the end of its line, the rest of which is
-//   read as code but for \verb and verbatim bodies: braces, a '%' that ends
-//   it, a backslash that takes letters or one byte, but not a newline.
+// - \endinput where no brace is open (a brace without its pair counts as
+//   one: the verdict is out before) ends the text at the end of its line,
+//   the rest of which is read as code but for \verb and verbatim bodies:
+//   braces, a '%' that ends it, a backslash that takes letters or one byte,
+//   but not a newline. Inside braces, as in a macro's body, it is a word.
 // Nothing else: no \catcode, \makeatletter or \verb-like command of a package
 // (\lstinline, \mintinline, \url) is known.
 
 namespace {
+
+// The braces open after those found so far, each '}' closing one if any.
+std::size_t open_depth(const std::vector<ref_bracket> &brackets)
+{
+    std::size_t depth = 0;
+    for (const ref_bracket &b : brackets) {
+        if (b.bracket == '{') {
+            ++depth;
+        } else if (depth != 0) {
+            --depth;
+        }
+    }
+    return depth;
+}
 
 bool is_letter(char c)
 {
@@ -115,7 +131,7 @@ ref_lexed tex_brackets(std::string_view text)
                         in = state::verb;
                         ++p;
                     }
-                } else if (word == "endinput") {
+                } else if (word == "endinput" && open_depth(brackets) == 0) {
                     while (p < text.size() && text[p] != '\n' && text[p] != '%') {
                         if (text[p] == '{' || text[p] == '}') {
                             brackets.push_back({p, text[p]});
