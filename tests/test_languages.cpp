@@ -164,6 +164,7 @@ TEST(Languages, AFileIsOfAKindBeforeALanguage)
         {"a.rkt", "#|\nA licence.\n|#\n#lang scribble/text\n@f{(}\n", "none"},
         {"a.rkt", "#| a #| nested |# one |# ; and a line\n  #lang 2d racket\n", "none"},
         {"a.rkt", "#| never closed\n#lang scribble/text\n", "lisp"},
+        {"f.rktc", "#!/bin/sh\n#| -*- C -*-\nexec racket \"$0\"\n|#\n\n#lang scribble/text\n@f{(}\n", "none"},
         {"a.rkt", "#|\n#lang scribble/text\n|#\n#lang racket\n", "lisp"},
         {"a.c", "#lang at-exp racket\n", "c"},
     };

@@ -84,14 +84,14 @@ constexpr bool begins_as_patch(std::string_view head)
 inline constexpr std::array<std::string_view, 3> foreign_readers{"at-exp", "scribble", "2d"};
 
 // The reader a Racket file names: its "#lang" or "#reader" line, the first
-// thing in it but blanks and comments (";" to the line's end, "#| |#",
-// which nest), among the bytes at hand.
+// thing in it but blanks and comments (";" and a "#!" line to the line's
+// end, "#| |#", which nest), among the bytes at hand.
 constexpr std::string_view racket_reader(std::string_view head)
 {
     std::string_view rest = head;
     for (;;) {
         rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t\r\n\f")));
-        if (rest.starts_with(';')) {
+        if (rest.starts_with(';') || rest.starts_with("#!/") || rest.starts_with("#! ")) {
             const std::size_t end = rest.find('\n');
             rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         } else if (rest.starts_with("#|")) {
