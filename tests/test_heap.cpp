@@ -374,6 +374,8 @@ std::vector<language_file> files_of_every_language()
         {"lisp", "heap.lisp", nested + "\n"},
         {"shell", "heap.sh", shell},
         {"tex", "heap.tex", repeated("{", 300) + repeated("}", 300) + "\n"},
+        // A document, read whole, and its block's code by its language.
+        {"markdown", "heap.md", "Text (\n\n```python\nx = " + nested + "\n```\n"},
     };
 }
 
@@ -474,9 +476,13 @@ char opening_of(const language &lang)
 }
 
 // The most bytes held at once by one scan of text, with an array of open
-// brackets of its own; all of them are released after it.
+// brackets of its own; all of them are released after it. A document's
+// text is its code block's.
 long long most_held_by(const language &lang, std::string text, bool guess)
 {
+    if (std::string_view(lang.name) == "markdown") {
+        text = "```c\n" + text + "\n```\n";
+    }
     std::FILE *in = fmemopen(text.data(), text.size(), "r");
     if (in == nullptr) {
         ADD_FAILURE() << "fmemopen";

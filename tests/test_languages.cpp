@@ -154,6 +154,8 @@ TEST(Languages, AFileIsOfAKindBeforeALanguage)
         {"tool", "#!/bin/sh\n\n\n\n\nexec racket \"$0\"\n", "shell"},
         {"README", "see (1\n", "unknown"},
         {"a.rkt", "#lang racket\n(f)\n", "lisp"},
+        {"README.md", "# Title\n", "markdown"},
+        {"doc/guide.markdown", "", "markdown"},
         {"a.rkt", "#lang at-exp racket\n@f{[0, 1)}\n", "none"},
         {"a.rkt", "#lang scribble/manual\n", "none"},
         {"a.rkt", "#lang 2d racket\n", "none"},

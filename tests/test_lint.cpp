@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -690,7 +691,7 @@ TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
         {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
         {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
         {"[languages]\n\"a\" = \"cobol\"\n",
-         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex)"},
+         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex markdown)"},
         {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
         {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
         {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
@@ -1114,6 +1115,126 @@ TEST_F(Lint, TheFirstLinesAreReadWholeBeforeTheLanguageIsPicked)
     ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({}, five_lines), "<stdin>:2:1: error: ')' with nothing open\n", "", 1));
 }
 
+// Markdown: a fenced block's code is checked by its language's rules, where
+// CommonMark puts the blocks, and its places are the document's; prose,
+// inline code and blocks naming no language are not.
+TEST_F(Lint, MarkdownCodeBlocksAreCheckedInPlace)
+{
+    struct row {
+        const char *what;
+        const char *text;
+        const char *report;
+    };
+    const row rows[] = {
+        {"prose", "Some prose: a) b) :-( [sic\n", ""},
+        {"a block", "# T\n\n```c\nint f() {\n```\n", "doc.md:4:9: error: '{' is never closed\n"},
+        {"a good block", "```json\n{\"a\": [1, 2]}\n```\n", ""},
+        {"a block's strings and comments", "```python\nx = \"(\"  # )\n```\n", ""},
+        {"a tilde fence", "~~~python\nx = (1,\n  2]\n~~~\n",
+         "doc.md:3:4: error: ']' does not close '('\ndoc.md:2:5: note: '(' opened here\n"},
+        {"in a block quote", "> ```js\n> f(]\n> ```\n",
+         "doc.md:2:5: error: ']' does not close '('\ndoc.md:2:4: note: '(' opened here\n"},
+        {"in a list item", "- item\n\n  ```sh\n  echo $(\n  ```\n", "doc.md:4:9: error: '(' is never closed\n"},
+        {"a longer closing fence", "````c\n```\n{\n````\n", "doc.md:3:1: error: '{' is never closed\n"},
+        {"a fence the document ends in", "text\n\n```c\n{\n", "doc.md:4:1: error: '{' is never closed\n"},
+        {"the second block", "```c\n{}\n```\n\n```c\n)\n```\n", "doc.md:6:1: error: ')' with nothing open\n"},
+        {"an alias, in any case", "```C++\nstd::vector<int> v{1, 2;\n```\n",
+         "doc.md:2:19: error: '{' is never closed\n"},
+        {"a usual name", "```JavaScript\nf(\n```\n", "doc.md:2:2: error: '(' is never closed\n"},
+        {"an info string's first word", "```python title=\"x.py\"\nx = (\n```\n",
+         "doc.md:2:5: error: '(' is never closed\n"},
+        {"text is prose", "```text\n(\n```\n", ""},
+        {"no info string", "```\n(\n```\n", ""},
+        {"an unknown language", "```cobol\n(\n```\n", ""},
+        {"an indented block", "para\n\n    (\n", ""},
+        {"inline code", "Call `f(` now.\n", ""},
+        {"a fence in an indented block is none", "    ```c\n    {\n    ```\n", ""},
+        {"a suppression comment in a block", "```c\n{ // parencheck: ignore\n```\n", ""},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        write("doc.md", r.text);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"doc.md"}), r.report, "", *r.report == '\0' ? 0 : 1));
+    }
+    // Standard input named as a document, and --lang.
+    const child_setup piped{.input = "```c\n{\n```\n"};
+    ASSERT_NO_FATAL_FAILURE(
+        expect_outcome(lint({"--stdin-filename=a.md"}, piped), "a.md:2:1: error: '{' is never closed\n", "", 1));
+    ASSERT_NO_FATAL_FAILURE(
+        expect_outcome(lint({"--lang=markdown"}, piped), "<stdin>:2:1: error: '{' is never closed\n", "", 1));
+}
+
+// A block's reports are the reports of its code as a file of its own, each
+// place moved to where the code stands in the document: below the fence,
+// right of a block quote's "> " or a list item's indent. Random C texts,
+// each checked as a file and inside a document three ways.
+TEST_F(Lint, MarkdownPlacesAreTheCodesMovedIntoTheDocument)
+{
+    std::mt19937 random(20261214); // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    constexpr std::string_view alphabet = "(){}[]  ab;\n\n\"'/*#\\";
+    struct container {
+        const char *name;
+        const char *before; // the document's lines before the code's
+        std::size_t lines;  // how many
+        const char *prefix; // each line of the code's
+        const char *after;
+    };
+    const container containers[] = {
+        {"bare", "Prose (\n\n```c\n", 3, "", "```\n"},
+        {"quoted", "> ```c\n", 1, "> ", "> ```\n"},
+        {"listed", "- item\n\n  ```c\n", 3, "  ", "  ```\n"},
+    };
+    std::vector<std::string> code_files{"--lang=c"};
+    std::vector<std::string> documents;
+    for (int round = 0; round < 150; ++round) {
+        std::string code;
+        const std::size_t length = std::uniform_int_distribution<std::size_t>(1, 60)(random);
+        for (std::size_t i = 0; i < length; ++i) {
+            code += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+        }
+        code_files.push_back(numbered("code", round, ".c"));
+        ASSERT_NO_FATAL_FAILURE(write(code_files.back(), code + "\n"));
+        const container &c = containers[static_cast<std::size_t>(round) % std::size(containers)];
+        std::string document = c.before;
+        std::size_t start = 0;
+        for (std::size_t end = code.find('\n'); start <= code.size(); end = code.find('\n', start)) {
+            const std::string line = code.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            document += c.prefix + line + "\n";
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 1;
+        }
+        documents.push_back(numbered("doc", round, ".md"));
+        ASSERT_NO_FATAL_FAILURE(write(documents.back(), document + c.after));
+    }
+    const child_outcome as_code = lint(code_files);
+    const child_outcome as_documents = lint(documents);
+    ASSERT_FALSE(as_code.timed_out);
+    ASSERT_FALSE(as_documents.timed_out);
+    // Each line of the code's reports, moved: "codeN.c:L:C: ..." becomes
+    // "docN.md:L+lines:C+prefix: ...".
+    std::string want;
+    std::istringstream lines(as_code.out);
+    int moved = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t name_end = line.find(':');
+        const std::size_t line_end = line.find(':', name_end + 1);
+        const std::size_t column_end = line.find(':', line_end + 1);
+        ASSERT_NE(column_end, std::string::npos) << line;
+        const int round = std::stoi(line.substr(4, name_end - 6));
+        const container &c = containers[static_cast<std::size_t>(round) % std::size(containers)];
+        const unsigned long at_line = std::stoul(line.substr(name_end + 1, line_end - name_end - 1)) + c.lines;
+        const unsigned long at_column =
+            std::stoul(line.substr(line_end + 1, column_end - line_end - 1)) + std::strlen(c.prefix);
+        want += numbered("doc", round, ".md") + ":" + std::to_string(at_line) + ":" + std::to_string(at_column) +
+                line.substr(column_end) + "\n";
+        ++moved;
+    }
+    EXPECT_GE(moved, 100) << "too few faults among the texts to show anything";
+    EXPECT_EQ(as_documents.out, want);
+}
+
 // A Lisp file named by its first lines is read in the dialect they name,
 // as its language is: Racket's here-strings, Scheme's #!eof and Emacs
 // Lisp's ?( are only theirs.
@@ -1296,10 +1417,10 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
          true},
         {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
         {{"--lang=cobol", "bad.txt"},
-         "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex)\n",
+         "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex markdown)\n",
          true},
         {{"--lang", "Python"},
-         "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex)\n",
+         "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex markdown)\n",
          true},
         {{"-x", "bad.txt"}, "'x'", false},
         {{"bad.txt", "-qz"}, "'z'", false},

@@ -55,6 +55,7 @@ inline constexpr std::string_view js_extensions[] = {".js", ".mjs", ".cjs", ".js
 inline constexpr std::string_view rust_extensions[] = {".rs"};
 inline constexpr std::string_view shell_extensions[] = {".sh", ".bash"};
 inline constexpr std::string_view tex_extensions[] = {".tex", ".sty", ".cls", ".ltx"};
+inline constexpr std::string_view markdown_extensions[] = {".md", ".markdown"};
 
 // The Lisp dialects' endings, programs and modes, from the tables of its
 // dialects.
@@ -83,6 +84,8 @@ template <std::size_t N> constexpr names lisp_row_names(const lisp_dialect_name 
 // The scan of each language, from src/lexers/NAME.hpp: the build compiles
 // one unit for each scan declared here (scan.cpp.in).
 scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex;
+// Documents, whose code each language's scan reads (lint/markdown.cpp).
+scan_function scan_markdown;
 
 // The first is the language of a file nothing else names.
 inline constexpr std::array languages{
@@ -144,6 +147,14 @@ inline constexpr std::array languages{
              {"tex", "latex", "plain-tex"},
              {"%"},
              scan_tex},
+    language{"markdown",
+             "Markdown: the code of fenced blocks whose info string names a\n"
+             "language above, by its rules; prose is not checked",
+             languages_detail::markdown_extensions,
+             {},
+             {"markdown", "gfm"},
+             {},
+             scan_markdown},
 };
 
 namespace languages_detail {

@@ -86,7 +86,13 @@ const Entry *value_named(const std::array<Entry, N> &table, const char *what, co
 // indented under the first.
 template <typename Entry> void print_choice(const Entry &entry)
 {
-    std::printf("  %-8s", entry.name);
+    // A name too long for its column has the line to itself, as --help
+    // puts a long option.
+    if (std::strlen(entry.name) < 8) {
+        std::printf("  %-8s", entry.name);
+    } else {
+        std::printf("  %s\n%10s", entry.name, "");
+    }
     for (const char *c = entry.summary; *c != '\0'; ++c) {
         std::putchar(*c);
         if (*c == '\n') {
