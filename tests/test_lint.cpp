@@ -491,7 +491,7 @@ TEST_F(Lint, ADirectoryIsWalked)
     write("tree/b.c", "(");
     write("tree/.hidden/h.c", "(");
     write("tree/.h.c", "(");
-    write("tree/sub/README", "see (1\n");
+    write("tree/sub/NOTES", "see (1\n");
     write("tree/sub/tool", "#!/bin/sh\necho $(\n");
     write("tree/sub/data.bin", std::string("\0(", 2));
     write("tree/sub/fix.patch", "--- a\n+++ b\n-(\n+[\n");
@@ -509,17 +509,17 @@ TEST_F(Lint, ADirectoryIsWalked)
                               "python\ttree/a.py\n"
                               "c\ttree/a/x.c\n"
                               "c\ttree/b.c\n"
-                              "unknown\ttree/sub/README\n"
+                              "unknown\ttree/sub/NOTES\n"
                               "none\ttree/sub/data.bin\n"
                               "none\ttree/sub/fix.patch\n"
                               "shell\ttree/sub/tool\n";
     expect_outcome(lint({"--show-language", "tree"}), kinds, "", 0);
     // Named, a file of a kind unknown is text, unless --ignore-unknown; a
     // link is followed, and a hidden directory walked.
-    expect_outcome(lint({"tree/sub/README", "tree/link.c"}),
-                   "tree/sub/README:1:5: error: '(' is never closed\ntree/link.c:1:1: error: '(' is never closed\n", "",
+    expect_outcome(lint({"tree/sub/NOTES", "tree/link.c"}),
+                   "tree/sub/NOTES:1:5: error: '(' is never closed\ntree/link.c:1:1: error: '(' is never closed\n", "",
                    1);
-    expect_outcome(lint({"--ignore-unknown", "tree/sub/README"}), "", "", 0);
+    expect_outcome(lint({"--ignore-unknown", "tree/sub/NOTES"}), "", "", 0);
     expect_outcome(lint({"tree/.hidden"}), "tree/.hidden/h.c:1:1: error: '(' is never closed\n", "", 1);
     expect_outcome(lint({"tree/dangling.c"}), "", no_such_file("tree/dangling.c"), 2);
 }

@@ -5,8 +5,10 @@
 // A patch's hunks are fragments: a bracket opened in a context line may
 // close in a line the hunk leaves out. Binary data holds bracket bytes by
 // chance. A Racket file read by a reader of another language (#lang
-// at-exp) holds prose. None is checked, whatever a run is asked, but by
-// --lang.
+// at-exp) holds prose, and so do manual pages and the text files a
+// project's top holds (README, NEWS, LICENSE), whose brackets are
+// punctuation: "1)", ":-(", "[sic". None is checked, whatever a run is
+// asked, but by --lang.
 #ifndef PARENCHECK_LINT_KIND_HPP
 #define PARENCHECK_LINT_KIND_HPP
 
@@ -23,6 +25,7 @@ enum class kind_is {
     binary,   // not checked: binary data
     patch,    // not checked: a patch or a diff
     reader,   // not checked: a language's reader the rules do not know
+    prose,    // not checked: a document that holds no code
 };
 
 struct file_kind {
@@ -41,6 +44,7 @@ struct file_kind {
         case kind_is::binary:
         case kind_is::patch:
         case kind_is::reader:
+        case kind_is::prose:
             break;
         }
         return "none";
@@ -76,6 +80,40 @@ constexpr bool begins_as_patch(std::string_view head)
         return next != std::string_view::npos && head.substr(next + 1).starts_with("+++ ");
     }
     return false;
+}
+
+// The names of prose a project's top holds, whatever their case, alone or
+// with an ending ("README.txt", "COPYING.LIB"); an ending that names a
+// language says first ("README.md").
+inline constexpr std::array<std::string_view, 10> prose_names{"readme",  "news",    "changelog", "changes", "copying",
+                                                              "license", "licence", "authors",   "thanks",  "install"};
+
+constexpr char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Manual pages (roff: ".1" to ".9", with a section's letters as in
+// ".3pm", ".man", ".mdoc"), and the names above.
+constexpr bool is_prose(std::string_view path)
+{
+    const std::string_view name = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+    if (name.ends_with(".man") || name.ends_with(".mdoc")) {
+        return true;
+    }
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot != 0 && dot + 1 < name.size() && name[dot + 1] >= '1' &&
+        name[dot + 1] <= '9' && name.size() - dot <= 5 &&
+        std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dot) + 2, name.end(),
+                    [](char c) { return c >= 'a' && c <= 'z'; })) {
+        return true;
+    }
+    return std::ranges::any_of(prose_names, [name](std::string_view prose) {
+        if (name.size() < prose.size() || (name.size() > prose.size() && name[prose.size()] != '.')) {
+            return false;
+        }
+        return std::equal(prose.begin(), prose.end(), name.begin(), [](char p, char c) { return p == lower(c); });
+    });
 }
 
 // Racket reads a file by the reader its "#lang" line names: at-exp and
@@ -154,6 +192,9 @@ constexpr file_kind kind_of_file(std::string_view path, std::string_view head)
     }
     if (const language *l = language_named_by(path, head); l != nullptr) {
         return read_by_foreign_reader(*l, head) ? file_kind{kind_is::reader} : file_kind{kind_is::language, l};
+    }
+    if (is_prose(path)) {
+        return {kind_is::prose};
     }
     if (begins_as_patch(head)) {
         return {kind_is::patch};
