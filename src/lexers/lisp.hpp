@@ -183,25 +183,7 @@ struct lisp_lexer {
                 reader.next_value();
                 break;
             case '#':
-                if (block_comments_ && reader.peek() == '|') {
-                    const place at = reader.places().here();
-                    reader.next_value();
-                    skip_block_comment(reader, at);
-                } else if (datum_comments_ && reader.peek() == ';') {
-                    reader.next_value();
-                } else if (here_strings_ && reader.peek() == '<' && begins_token(reader)) {
-                    const place at = reader.places().here();
-                    reader.next_value();
-                    if (reader.peek() == '<') {
-                        reader.next_value();
-                        skip_here_string(reader, at);
-                    }
-                } else if (foreign_code_ && reader.peek() == '>' && begins_token(reader)) {
-                    const place at = reader.places().here();
-                    reader.next_value();
-                    skip_foreign_code(reader, at);
-                } else if (eof_marker_ && depth_ == 0 && reader.peek() == '!' && begins_token(reader) &&
-                           ends_at_eof_marker(reader)) {
+                if (after_hash(reader)) {
                     return lexed::end();
                 }
                 break;
@@ -216,11 +198,7 @@ struct lisp_lexer {
                 }
                 break;
             default:
-                if (c == '(' || c == '[' || c == '{') {
-                    ++depth_;
-                } else if (c != EOF && depth_ != 0) {
-                    --depth_;
-                }
+                count_depth(c);
                 return lexed::of_value(c);
             }
         }
@@ -337,6 +315,43 @@ struct lisp_lexer {
         }
     }
 
+    // What a '#' just taken in code begins, read to its end: true when it
+    // ends the text (Chez Scheme's #!eof).
+    template <typename Cursor> bool after_hash(Cursor &reader)
+    {
+        if (block_comments_ && reader.peek() == '|') {
+            const place at = reader.places().here();
+            reader.next_value();
+            skip_block_comment(reader, at);
+        } else if (datum_comments_ && reader.peek() == ';') {
+            reader.next_value();
+        } else if (here_strings_ && reader.peek() == '<' && begins_token(reader)) {
+            const place at = reader.places().here();
+            reader.next_value();
+            if (reader.peek() == '<') {
+                reader.next_value();
+                skip_here_string(reader, at);
+            }
+        } else if (foreign_code_ && reader.peek() == '>' && begins_token(reader)) {
+            const place at = reader.places().here();
+            reader.next_value();
+            skip_foreign_code(reader, at);
+        } else if (eof_marker_ && depth_ == 0 && reader.peek() == '!' && begins_token(reader)) {
+            return ends_at_eof_marker(reader);
+        }
+        return false;
+    }
+
+    // The brackets open so far, by the one just found.
+    void count_depth(int c)
+    {
+        if (c == '(' || c == '[' || c == '{') {
+            ++depth_;
+        } else if (c != EOF && depth_ != 0) {
+            --depth_;
+        }
+    }
+
     // Whether the '#' just taken, a '!' after it, begins "#!eof" as a
     // whole token. The bytes taken are a token's, no bracket either way.
     template <typename Cursor> static bool ends_at_eof_marker(Cursor &reader)
@@ -347,23 +362,7 @@ struct lisp_lexer {
             }
             reader.next_value();
         }
-        switch (reader.peek()) {
-        case EOF:
-        case ' ':
-        case '\t':
-        case '\n':
-        case '\r':
-        case '\f':
-        case '(':
-        case ')':
-        case '[':
-        case ']':
-        case '"':
-        case ';':
-            return true;
-        default:
-            return false;
-        }
+        return is_delimiter(reader.peek()) || reader.peek() == ';';
     }
 
     // The byte taken before the last one, or EOF when the last one was the
@@ -377,11 +376,12 @@ struct lisp_lexer {
         return static_cast<unsigned char>(last[0]);
     }
 
-    // Whether the '?' or '#' just taken begins a token: first in the text,
-    // or after a blank, a bracket, a quote or a comma.
-    template <typename Cursor> static bool begins_token(Cursor &reader)
+    // The bytes that end a token, as Scheme's delimiters do, and the end of
+    // the text; not ';', which is code only where a backslash took it as a
+    // symbol's byte ("\\;?"), and else begins a comment.
+    static constexpr bool is_delimiter(int c)
     {
-        switch (byte_before_last(reader)) {
+        switch (c) {
         case EOF:
         case ' ':
         case '\t':
@@ -392,14 +392,19 @@ struct lisp_lexer {
         case ')':
         case '[':
         case ']':
-        case '\'':
-        case '`':
-        case ',':
         case '"':
             return true;
         default:
             return false;
         }
+    }
+
+    // Whether the '?' or '#' just taken begins a token: first in the text,
+    // or after a delimiter, a quote or a comma.
+    template <typename Cursor> static bool begins_token(Cursor &reader)
+    {
+        const int before = byte_before_last(reader);
+        return is_delimiter(before) || before == '\'' || before == '`' || before == ',';
     }
 
     // The rest of a character literal whose '?' has been taken: one byte,

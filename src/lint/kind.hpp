@@ -121,6 +121,30 @@ constexpr bool is_prose(std::string_view path)
 // reads tables drawn in boxes. The Lisp rules know none of them.
 inline constexpr std::array<std::string_view, 3> foreign_readers{"at-exp", "scribble", "2d"};
 
+// Takes a "#| |#" comment, which nests, from the start of rest: false when
+// it runs past rest's end.
+constexpr bool skip_block_comment(std::string_view &rest)
+{
+    std::size_t depth = 0;
+    std::size_t at = 0;
+    do {
+        if (at + 1 >= rest.size()) {
+            return false;
+        }
+        if (rest[at] == '#' && rest[at + 1] == '|') {
+            ++depth;
+            at += 2;
+        } else if (rest[at] == '|' && rest[at + 1] == '#') {
+            --depth;
+            at += 2;
+        } else {
+            ++at;
+        }
+    } while (depth != 0);
+    rest.remove_prefix(at);
+    return true;
+}
+
 // The reader a Racket file names: its "#lang" or "#reader" line, the first
 // thing in it but blanks and comments (";" and a "#!" line to the line's
 // end, "#| |#", which nest), among the bytes at hand.
@@ -133,23 +157,9 @@ constexpr std::string_view racket_reader(std::string_view head)
             const std::size_t end = rest.find('\n');
             rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         } else if (rest.starts_with("#|")) {
-            std::size_t depth = 0;
-            std::size_t at = 0;
-            do {
-                if (at + 1 >= rest.size()) {
-                    return ""; // past the bytes at hand
-                }
-                if (rest[at] == '#' && rest[at + 1] == '|') {
-                    ++depth;
-                    at += 2;
-                } else if (rest[at] == '|' && rest[at + 1] == '#') {
-                    --depth;
-                    at += 2;
-                } else {
-                    ++at;
-                }
-            } while (depth != 0);
-            rest.remove_prefix(at);
+            if (!skip_block_comment(rest)) {
+                return ""; // past the bytes at hand
+            }
         } else {
             break;
         }

@@ -108,15 +108,14 @@ std::string path_of_entry(listed_directory &top)
     return below;
 }
 
-// Outside a work tree: every file under dir, but the hidden ones, depth
-// first, with a stack of its own rather than the call stack: a tree may be
-// deeper than calls may go.
-void walk_plain(const std::string &dir, const walk_sink &sink)
+// Walks, depth first, the entries of the directories on open, the last
+// first: visit(open, path, is_dir) for each, with its path under the
+// walk's top, pushes the directory it enters, listed, and says whether the
+// walk goes on. A stack of its own rather than the call stack: a tree may
+// be deeper than calls may go. With each directory's entries sorted, the
+// files come in git's order.
+template <typename Visit> void depth_first(std::vector<listed_directory> &open, Visit visit)
 {
-    std::vector<listed_directory> open(1);
-    if (const int error = list(dir, open.back(), leaving_out::hidden); error != 0) {
-        sink.trouble(dir, std::strerror(error));
-    }
     while (!open.empty()) {
         listed_directory &top = open.back();
         if (top.next == top.entries.size()) {
@@ -124,17 +123,31 @@ void walk_plain(const std::string &dir, const walk_sink &sink)
             continue;
         }
         const bool is_dir = top.entries[top.next++].second;
-        std::string below = path_of_entry(top);
+        if (!visit(open, path_of_entry(top), is_dir)) {
+            return;
+        }
+    }
+}
+
+// Outside a work tree: every file under dir, but the hidden ones.
+void walk_plain(const std::string &dir, const walk_sink &sink)
+{
+    std::vector<listed_directory> open(1);
+    if (const int error = list(dir, open.back(), leaving_out::hidden); error != 0) {
+        sink.trouble(dir, std::strerror(error));
+    }
+    depth_first(open, [&](std::vector<listed_directory> &entered, std::string below, bool is_dir) {
         if (!is_dir) {
             sink.file(joined(dir, below));
-            continue;
+            return true;
         }
         listed_directory inner{std::move(below), {}, 0};
         if (const int error = list(joined(dir, inner.under), inner, leaving_out::hidden); error != 0) {
             sink.trouble(joined(dir, inner.under), std::strerror(error));
         }
-        open.push_back(std::move(inner));
-    }
+        entered.push_back(std::move(inner));
+        return true;
+    });
 }
 
 template <typename T, void (*Free)(T *)> struct git_deleter {
@@ -247,29 +260,23 @@ class work_tree_listing {
         open.back().under = prefix_;
         list(prefix_.empty() ? top_ : top_ + "/" + prefix_, open.back(), leaving_out::git_folder);
         bool failed = false;
-        while (!open.empty() && !failed) {
-            listed_directory &top = open.back();
-            if (top.next == top.entries.size()) {
-                open.pop_back();
-                continue;
-            }
-            const bool is_dir = top.entries[top.next++].second;
-            std::string below = path_of_entry(top);
+        depth_first(open, [&](std::vector<listed_directory> &entered, std::string below, bool is_dir) {
             give_tracked_before(is_dir ? below + "/" : below);
             if (!is_dir) {
                 if (!is_tracked(below) && !ignored(below, failed)) {
                     found_(below);
                 }
-                continue;
+                return !failed;
             }
             struct stat status {};
             const bool repository = ::lstat((top_ + "/" + below + "/.git").c_str(), &status) == 0;
             if (!repository && !ignored(below + "/", failed)) {
                 listed_directory inner{std::move(below), {}, 0};
                 list(top_ + "/" + inner.under, inner, leaving_out::git_folder);
-                open.push_back(std::move(inner));
+                entered.push_back(std::move(inner));
             }
-        }
+            return !failed;
+        });
         if (failed) {
             why = git_reason();
         }

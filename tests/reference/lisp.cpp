@@ -47,29 +47,20 @@ bool is_bracket(char c)
     return c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}';
 }
 
+// The bytes that end a token, as Scheme's delimiters do; not ';', which is
+// code only where a backslash took it as a symbol's byte ("\\;?"), and
+// else begins a comment.
+bool is_delimiter(char c)
+{
+    return std::string_view(" \t\n\r\f()[]\"").find(c) != npos;
+}
+
 // The bytes after which the reader starts a new token, so that a '?' there
-// opens Emacs Lisp's character literal, and a "#<<" or "#>" a here-string
-// or foreign code, and not the rest of a symbol.
+// opens Emacs Lisp's character literal, a "#<<" or "#>" a here-string or
+// foreign code, and a "#!eof" the end, and not the rest of a symbol.
 bool ends_a_token(char c)
 {
-    switch (c) {
-    case ' ':
-    case '\t':
-    case '\n':
-    case '\r':
-    case '\f':
-    case '(':
-    case ')':
-    case '[':
-    case ']':
-    case '\'':
-    case '`':
-    case ',':
-    case '"':
-        return true;
-    default:
-        return false;
-    }
+    return is_delimiter(c) || c == '\'' || c == '`' || c == ',';
 }
 
 class lexer {
@@ -113,7 +104,7 @@ class lexer {
                 }
                 p = end == npos ? text_.size() : end + 2;
             } else if (c == '#' && eof_marker && depth == 0 && text_.substr(p + 1, 4) == "!eof" && begins_token(p) &&
-                       (p + 5 == text_.size() || ends_eof_marker(text_[p + 5]))) {
+                       (p + 5 == text_.size() || is_delimiter(text_[p + 5]) || text_[p + 5] == ';')) {
                 break;
             } else if (c == '|' && block_comments) {
                 const std::size_t end = quoted_end(p + 1, '|');
@@ -147,12 +138,6 @@ class lexer {
     }
 
   private:
-    // The bytes that may follow "#!eof" for it to be a whole token.
-    static bool ends_eof_marker(char c)
-    {
-        return std::string_view(" \t\n\r\f()[]\";").find(c) != npos;
-    }
-
     // Whether the byte at p begins a token: first, or after a byte that
     // ends one.
     [[nodiscard]] bool begins_token(std::size_t p) const
