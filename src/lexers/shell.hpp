@@ -886,13 +886,8 @@ struct shell_lexer {
 
     // A '#' begins a comment first in a word: at the start of the text, or
     // after a blank, a newline or an operator's byte.
-    template <typename Cursor> bool starts_comment(Cursor &reader) const
+    template <typename Cursor> static bool starts_comment(Cursor &reader)
     {
-        // A word the '#' goes on, after an escaped blank ("\\ #") or a
-        // line a backslash continued ("a\\<newline>#"), holds it as a byte.
-        if (mode_.in_word) {
-            return false;
-        }
         std::array<char, 2> last{};
         if (reader.recent(last.data(), 2) < 2) {
             return true;

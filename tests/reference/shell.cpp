@@ -248,25 +248,9 @@ class lexer {
         return frames_.back().arithmetic;
     }
 
-    // Whether a byte at p begins a word: first, or after a byte that ends
-    // one and no backslash takes, the lines backslashes continue dropped,
-    // as bash drops them ("a\\<newline>#" is one word, "\\ #" too).
     [[nodiscard]] bool begins_a_word(std::size_t p) const
     {
-        while (p >= 2 && text_[p - 1] == '\n' && escaped(p - 1)) {
-            p -= 2;
-        }
-        return p == 0 || (ends_word(text_[p - 1]) && !escaped(p - 1));
-    }
-
-    // Whether a backslash takes the byte at i: an odd run of them before it.
-    [[nodiscard]] bool escaped(std::size_t i) const
-    {
-        std::size_t run = 0;
-        while (run < i && text_[i - 1 - run] == '\\') {
-            ++run;
-        }
-        return run % 2 == 1;
+        return p == 0 || ends_word(text_[p - 1]);
     }
 
     // Where the next byte from p is once the lines backslashes continue
