@@ -72,6 +72,7 @@ TEST(ShellLexer, Quotes)
         {"no comment in arithmetic", "p=${(#)$(( #p + 1 ))}", ""},
         {"a '[' in ${ is a byte", "COMPREPLY=(\"${COMPREPLY[@]/#/${pfx}[}\")", ""},
         {"and a ']'", "x=${x%]}", ""},
+        {"and after a \"case\" in ${", "x=${a\ncase b x [ }", ""},
         {"and in a bracket in ${", "x=${x:-(a[)}", ""},
         {"but in a $( in ${", "x=${x:-$(a [)}", "<stdin>:1:13: ')' does not close '[' opened at 1:12\n"},
         {"and after ${ closes", "x=${a[0]}[", "<stdin>:1:10: '[' is never closed\n"},

@@ -524,12 +524,12 @@ class lexer {
         words_.next_leads = leads_a_command(word) || (words_.word_leads && closes_a_compound(word));
     }
 
-    // Whether the innermost code is a "${"'s, bare brackets inside it
-    // passed over.
+    // Whether the innermost code is a "${"'s, bare brackets and cases
+    // inside it passed over: a case begun there keeps the "${"'s reading.
     [[nodiscard]] bool in_parameter() const
     {
         const auto code = std::find_if(frames_.rbegin(), frames_.rend(), [](const frame &f) {
-            return f.k != kind::paren && f.k != kind::brace && f.k != kind::square;
+            return f.k != kind::paren && f.k != kind::brace && f.k != kind::square && f.k != kind::case_command;
         });
         return code != frames_.rend() && code->k == kind::dollar_brace;
     }
