@@ -159,6 +159,7 @@ TEST(ReferenceShell, DollarParenthesesAndBraces)
         {"no comment in arithmetic", "p=${(#)$(( #p + 1 ))}\n", ""},
         {"a '[' in \"${\" is a byte", "x=(\"${a[@]/#/${p}[}\")\n", ""},
         {"and after a \"case\" in \"${\"", "x=${a\ncase b x [ }\n", ""},
+        {"no comment in the patterns of a case in \"${\"", "x=${a\ncase b in #) ;; esac }\n", ""},
         {"but not in a \"$(\" in \"${\"", "x=${x:-$(a [)}\n", "F:1:13: error: ')' does not close '['\nF:1:12: note: '[' opened here\n"},
         {"no comment in arithmetic's brackets", "x=$(( (1 #a) ))\n", ""},
         {"a comment after arithmetic", "x=$(( 1 )) # (\n", ""},

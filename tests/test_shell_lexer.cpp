@@ -73,6 +73,7 @@ TEST(ShellLexer, Quotes)
         {"a '[' in ${ is a byte", "COMPREPLY=(\"${COMPREPLY[@]/#/${pfx}[}\")", ""},
         {"and a ']'", "x=${x%]}", ""},
         {"and after a \"case\" in ${", "x=${a\ncase b x [ }", ""},
+        {"no comment in the patterns of a case in ${", "x=${a\ncase b in #) ;; esac }", ""},
         {"and in a bracket in ${", "x=${x:-(a[)}", ""},
         {"but in a $( in ${", "x=${x:-$(a [)}", "<stdin>:1:13: ')' does not close '[' opened at 1:12\n"},
         {"and after ${ closes", "x=${a[0]}[", "<stdin>:1:10: '[' is never closed\n"},

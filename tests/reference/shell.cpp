@@ -534,6 +534,13 @@ class lexer {
         return code != frames_.rend() && code->k == kind::dollar_brace;
     }
 
+    // Whether the '#' at p begins a comment: where a word begins, but not in
+    // a "${"'s code or arithmetic, in a case's patterns there too.
+    [[nodiscard]] bool begins_comment(std::size_t p) const
+    {
+        return begins_a_word(p) && !in_parameter() && !arithmetic();
+    }
+
     // One step of code. A word's end is read on its own step, as it may end
     // or open a case that the byte after it is then read in.
     // NOLINTNEXTLINE(readability-function-cognitive-complexity): one switch over the bytes of code.
@@ -544,7 +551,7 @@ class lexer {
             end_word(p);
             return p;
         }
-        if (c == '#' && begins_a_word(p) && !in_parameter() && !arithmetic()) {
+        if (c == '#' && begins_comment(p)) {
             return skip_comment(p);
         }
         frame &f = frames_.back();
@@ -683,7 +690,7 @@ class lexer {
         if (c == '\n') {
             return newline(p);
         }
-        if (c == '#' && begins_a_word(p)) {
+        if (c == '#' && begins_comment(p)) {
             return skip_comment(p);
         }
         frame &f = frames_.back();
@@ -705,7 +712,7 @@ class lexer {
     std::size_t in_pattern(std::size_t p)
     {
         const char c = text_[p];
-        if (c == '#' && begins_a_word(p)) {
+        if (c == '#' && begins_comment(p)) {
             return skip_comment(p);
         }
         frame &f = frames_.back();
