@@ -131,6 +131,8 @@ constexpr language_under_test languages_under_test[] = {
     c_family<c_dialect::scala>("scala", "f.scala"),
     c_family<c_dialect::dart>("dart", "f.dart"),
     c_family<c_dialect::css>("css", "f.css"),
+    c_family<c_dialect::scss>("scss", "f.scss"),
+    c_family<c_dialect::less>("less", "f.less"),
     c_family<c_dialect::json>("json", "f.json"),
     c_family<c_dialect::jsonc>("jsonc", "f.jsonc"),
     {"rust", "rust", "f.rs", nesting_of<rust_brackets>, beyond_rust_characters},

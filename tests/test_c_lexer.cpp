@@ -64,7 +64,8 @@ std::string fast_place(std::string_view text, c_dialect dialect, std::size_t buf
 constexpr std::array all_dialects{c_dialect::c,      c_dialect::cpp,   c_dialect::objc,   c_dialect::objcpp,
                                   c_dialect::cuda,   c_dialect::java,  c_dialect::csharp, c_dialect::go,
                                   c_dialect::kotlin, c_dialect::swift, c_dialect::scala,  c_dialect::dart,
-                                  c_dialect::css,    c_dialect::json,  c_dialect::jsonc};
+                                  c_dialect::css,    c_dialect::scss,  c_dialect::less,   c_dialect::json,
+                                  c_dialect::jsonc};
 
 // Pieces of text, each a place where a lexer may go wrong.
 constexpr std::string_view pieces[] = {
@@ -222,6 +223,12 @@ TEST(CLexer, CountsNoBracketInCommentsOrLiteralsOfItsDialect)
         {"a Scala symbol is no literal", c_dialect::scala, "f('a, '(')\n", ""},
         {"CSS has no line comment", c_dialect::css, "a { b: url(http://x/() }\n", ""},
         {"CSS's // is no comment", c_dialect::css, "a { // }\n", ""},
+        {"SCSS's // is", c_dialect::scss, "a { // }\n}\n", ""},
+        {"but not in its url(", c_dialect::scss, "a { b: url(http://x/() }\n", ""},
+        {"SCSS's interpolation", c_dialect::scss, "#{$a} { b: c }\n.x-#{$i { }\n",
+         "<stdin>:2:5: '{' is never closed\n"},
+        {"Less's // is a comment", c_dialect::less, "a { // }\n}\n", ""},
+        {"Less's interpolation", c_dialect::less, ".@{name} { b: ~\"(\" }\n", ""},
         {"JSON has no comment", c_dialect::json, "[\"(\", /* ) */]\n",
          "<stdin>:1:10: ')' does not close '[' opened at 1:1\n"},
         {"JSON with comments", c_dialect::jsonc, "[1, /* ] */ 2]\n", ""},

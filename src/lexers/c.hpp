@@ -141,6 +141,13 @@ constexpr dialect_rules rules_of(c_dialect dialect)
         r.splices = r.preprocessor = r.line_comments = false;
         r.css = true;
         break;
+    case c_dialect::scss:
+    case c_dialect::less:
+        // CSS with "//" comments; their "#{ }" and "@{ }" interpolations
+        // are braces like any other.
+        r.splices = r.preprocessor = false;
+        r.css = true;
+        break;
     case c_dialect::json:
         r.splices = r.preprocessor = r.line_comments = r.block_comments = false;
         r.single = quote_rule::none;

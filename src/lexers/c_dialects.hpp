@@ -21,6 +21,8 @@ enum class c_dialect {
     scala,
     dart,
     css,
+    scss,
+    less,
     json,
     jsonc,
 };
@@ -42,7 +44,8 @@ inline constexpr c_dialect_suffix c_dialect_suffixes[] = {
     {".java", c_dialect::java},   {".cs", c_dialect::csharp},  {".go", c_dialect::go},
     {".kt", c_dialect::kotlin},   {".kts", c_dialect::kotlin}, {".swift", c_dialect::swift},
     {".scala", c_dialect::scala}, {".sc", c_dialect::scala},   {".dart", c_dialect::dart},
-    {".css", c_dialect::css},     {".json", c_dialect::json},  {".jsonc", c_dialect::jsonc},
+    {".css", c_dialect::css},     {".scss", c_dialect::scss},  {".less", c_dialect::less},
+    {".json", c_dialect::json},   {".jsonc", c_dialect::jsonc},
 };
 
 // The dialect of the file at path, or none when the family does not know it.

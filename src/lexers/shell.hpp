@@ -74,9 +74,6 @@
 namespace shell_detail {
 
 // Where the current code stands in a case command.
-// What a brace is, read with what follows it (shell_lexer::reserved_brace).
-enum class brace_word : std::uint8_t { plain, reserved, escape_follows };
-
 enum class in_case : std::uint8_t {
     none,
     subject,          // after "case": its word
@@ -481,10 +478,10 @@ struct shell_lexer {
                 // Only bash's reserved word opens a group; "echo {" and
                 // "{a,b}" are bytes of a word. Either way a brace alone is a
                 // word like "then", after which a command begins.
-                const shell_detail::brace_word word = reserved_brace(reader);
+                const bool reserved = reserved_brace(reader);
                 word_byte('{', true);
-                if (word != shell_detail::brace_word::reserved) {
-                    return word == shell_detail::brace_word::escape_follows ? escaped_byte(reader) : std::nullopt;
+                if (!reserved) {
+                    return std::nullopt;
                 }
             }
             if (push_bracket(entry_kind::brace)) {
@@ -499,13 +496,9 @@ struct shell_lexer {
             // In a "${"'s code any '}' is a bracket; elsewhere only a
             // reserved "}" with a reserved "{" open in the same code, so that
             // "${x}}" and "a}" close nothing.
-            if (!mode_.parameter) {
-                const shell_detail::brace_word word =
-                    mode_.braces == 0 ? shell_detail::brace_word::plain : reserved_brace(reader);
-                if (word != shell_detail::brace_word::reserved) {
-                    word_byte('}', true);
-                    return word == shell_detail::brace_word::escape_follows ? escaped_byte(reader) : std::nullopt;
-                }
+            if (!mode_.parameter && (mode_.braces == 0 || !reserved_brace(reader))) {
+                word_byte('}', true);
+                return std::nullopt;
             }
             if (top_bracket() == entry_kind::parameter) {
                 end_word();
@@ -573,28 +566,19 @@ struct shell_lexer {
         return reader.next_value() == EOF ? step{lexed::end()} : std::nullopt;
     }
 
-    // What a brace just met is: bash's reserved "{" or "}", a word of its
-    // own where a command begins (the end of a backquote's code ends the
-    // word too), or a byte of a word. The lines that backslashes continue
-    // after it are taken, as bash drops them: in "}\<newline> ||" the
-    // brace is alone. A backslash that takes another byte is taken too,
-    // and the brace is a byte of the word it goes on with.
-    template <typename Cursor> shell_detail::brace_word reserved_brace(Cursor &reader)
+    // Whether the brace just met is a word of its own where a command
+    // begins, as bash's reserved "{" and "}" are: the end of a backquote's
+    // code ends the word too. So does a backslash, read with one byte of
+    // look-ahead: a brace before a continued line is alone ("}\<newline> ||"
+    // as bash joins it), and its place is the byte the scan reports; bash
+    // would make "}\<newline>x" and "}\x" one word, code nobody writes.
+    template <typename Cursor> bool reserved_brace(Cursor &reader) const
     {
         if (mode_.in_word || !mode_.command_position) {
-            return shell_detail::brace_word::plain;
+            return false;
         }
-        int next = reader.peek();
-        while (next == '\\') {
-            reader.next_value();
-            if (reader.peek() != '\n') {
-                return shell_detail::brace_word::escape_follows;
-            }
-            reader.next_value();
-            next = reader.peek();
-        }
-        const bool alone = next == EOF || shell_detail::ends_word(next) || (next == '`' && bq_active_);
-        return alone ? shell_detail::brace_word::reserved : shell_detail::brace_word::plain;
+        const int next = reader.peek();
+        return next == EOF || next == '\\' || shell_detail::ends_word(next) || (next == '`' && bq_active_);
     }
 
     // Code of its own begins, at "$(", "${" or a backquote: whether its

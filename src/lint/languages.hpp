@@ -92,8 +92,8 @@ inline constexpr std::array languages{
     language{"text", "every bracket byte counts (any other file)", {}, {}, {}, {}, scan_text},
     language{"c",
              "the C family (C, C++, Objective-C, CUDA, Java, C#, Go, Kotlin,\n"
-             "Swift, Scala, Dart, CSS, JSON): not in comments and literals;\n"
-             "each directive apart, each #if branch from its #if",
+             "Swift, Scala, Dart, CSS, SCSS, Less, JSON): not in comments and\n"
+             "literals; each directive apart, each #if branch from its #if",
              languages_detail::c_extensions,
              {},
              {"c", "c++", "cpp", "objc"},

@@ -64,7 +64,7 @@ struct traits {
     triple_quote triple;   // """…"""
     bool dart_strings;     // '''…''' and r"…"
     bool swift_delimiters; // #"…"#
-    bool css;              // escapes and url(…) in code; no "//" comment
+    bool css;              // escapes and url(…) in code
 };
 
 traits traits_of(c_dialect dialect)
@@ -129,6 +129,11 @@ traits traits_of(c_dialect dialect)
         break;
     case c_dialect::css:
         t.splices = t.preprocessor = t.line_comments = false;
+        t.css = true;
+        break;
+    case c_dialect::scss:
+    case c_dialect::less:
+        t.splices = t.preprocessor = false;
         t.css = true;
         break;
     case c_dialect::json:

@@ -5,7 +5,10 @@
 // - A brace is a bracket only where bash gives it a meaning: the '{' of "${"
 //   and the '}' that closes it, and a '{' or '}' that is a word of its own
 //   where a command begins, bash's reserved words. "echo {", "a{b}",
-//   "{a,b}" and the last '}' of "${x}}" are plain bytes.
+//   "{a,b}" and the last '}' of "${x}}" are plain bytes. A backslash after
+//   a brace ends its word: "}\<newline> ||" is a brace alone, as bash joins
+//   the lines, and so are "}\<newline>x" and "}\x", which bash would read
+//   as one word.
 // - '#' begins a comment to the end of its line at the start of the text or
 //   right after a blank or an operator byte: the byte before is looked at as
 //   it stands, whatever took it ("a\ #" and "\;#" begin comments too); but
@@ -251,16 +254,6 @@ class lexer {
     [[nodiscard]] bool begins_a_word(std::size_t p) const
     {
         return p == 0 || ends_word(text_[p - 1]);
-    }
-
-    // Where the next byte from p is once the lines backslashes continue
-    // are dropped: "}\\<newline> ||" is a brace alone.
-    [[nodiscard]] std::size_t past_continuations(std::size_t p) const
-    {
-        while (p + 1 < limit() && text_[p] == '\\' && text_[p + 1] == '\n') {
-            p += 2;
-        }
-        return p;
     }
 
     void emit(std::size_t p)
@@ -606,10 +599,10 @@ class lexer {
             return p + 2;
         }
         // A brace is bash's reserved word when it is a word of its own where
-        // a command begins.
-        const std::size_t after = past_continuations(p + 1);
+        // a command begins, a backslash after it ending the word.
         const bool alone_in_command_position =
-            !words_.in_word && words_.next_leads && (after == limit() || ends_word(text_[after]));
+            !words_.in_word && words_.next_leads &&
+            (p + 1 == limit() || text_[p + 1] == '\\' || ends_word(text_[p + 1]));
         if (!words_.in_word) {
             words_ = {true, p, words_.next_leads, false};
         }
