@@ -264,6 +264,9 @@ TEST_F(Lint, ATokenTheFileEndsInIsReportedAtItsOpening)
          "verbatim.tex:1:1: error: '\\begin{verbatim}' is never closed\n",
          1},
         {"verb.tex", "a \\verb|{", {}, "verb.tex:1:3: error: '\\verb' is never closed\n", 1},
+        {"string.toml", "x = [\"\"\"\n]", {}, "string.toml:1:6: error: '\"\"\"' is never closed\n", 1},
+        {"Cargo.lock", "[[package]\nname = \"a]\"\n", {}, "Cargo.lock:1:1: error: '[' is never closed\n", 1},
+        {"poetry.lock", "[metadata]\nfiles = {a = ['x]']} # ]\n", {}, "", 0},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
