@@ -104,8 +104,8 @@ TEST(ReferenceToml, MultiLineStrings)
         {"the other quote inside", "x = \"\"\"'''[\"\"\"\n", ""},
         {"left open", "x = [\"\"\"\n]\n", "F:1:6: error: '\"\"\"' is never closed\n"},
         {"a literal one left open", "x = [\n'''\n]\n", "F:2:1: error: ''''' is never closed\n"},
-        {"left open after an escape", "x = \"\"\"\\", "F:1:5: error: '\"\"\"' is never closed\n"},
-        {"left open on a backslash's quote", "x = \"\"\"\\\"\"\"", "F:1:5: error: '\"\"\"' is never closed\n"},
+        {"left open after an escape", R"(x = """\)", "F:1:5: error: '\"\"\"' is never closed\n"},
+        {"left open on a backslash's quote", R"(x = """\""")", "F:1:5: error: '\"\"\"' is never closed\n"},
         {"a closing bracket before it counts first", "]\nx = \"\"\"", "F:1:1: error: ']' with nothing open\n"},
         {"CR LF inside", "x = '''\r\n[\r\n'''\r\n]\r\n", "F:4:1: error: ']' with nothing open\n"},
     });

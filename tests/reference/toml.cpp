@@ -27,6 +27,7 @@ enum class state { code, comment, one_line, multi_line };
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one loop over the bytes, a state at a time.
 ref_lexed toml_brackets(std::string_view text)
 {
     std::vector<ref_bracket> brackets;
@@ -46,7 +47,7 @@ ref_lexed toml_brackets(std::string_view text)
                 ++p;
             } else if (c == '"' || c == '\'') {
                 quote = c;
-                const std::string_view three = c == '"' ? "\"\"\"" : "'''";
+                const std::string_view three = c == '"' ? R"(""")" : "'''";
                 if (text.substr(p, 3) == three) {
                     opened = p;
                     in = state::multi_line;
