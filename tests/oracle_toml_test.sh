@@ -5,8 +5,10 @@
 # Python that runs the oracle (whose tomllib tests hold TOML files good and
 # bad) and Rust's toolchain, or on the first SAMPLE of them in sorted
 # order, and on copies of each with one bracket changed, or one bracket
-# byte that is none deleted, drawn at random from ORACLE_SEED (default 1).
-# See the oracle for what each must give.
+# byte that is none deleted, drawn at random from ORACLE_SEED (default 1);
+# ORACLE_ROUNDS such pairs of copies a file (default 1 with a SAMPLE, 20
+# without: the machine holds few TOML files). See the oracle for what each
+# must give.
 # Usage: oracle_toml_test.sh REFERENCE_LINT LINTER SOURCE_DIR [SAMPLE]
 set -euo pipefail
 reference_lint=$(realpath "$1")
@@ -14,6 +16,11 @@ linter=$(realpath "$2")
 oracle=$3/tests/oracles/toml_oracle.py
 sample=${4:-}
 seed=${ORACLE_SEED:-1}
+if [[ -n $sample ]]; then
+    rounds=${ORACLE_ROUNDS:-1}
+else
+    rounds=${ORACLE_ROUNDS:-20}
+fi
 
 python=
 for candidate in python3 python3.11 python3.12 python3.13; do
@@ -53,4 +60,4 @@ if ((${#originals[@]} == 0)); then
     exit 1
 fi
 mkdir "$work/copies"
-"$python" "$oracle" "$reference_lint" "$linter" "$seed" "$work/copies" "${originals[@]}"
+"$python" "$oracle" "$reference_lint" "$linter" "$seed" "$rounds" "$work/copies" "${originals[@]}"

@@ -4,19 +4,19 @@ tells whether a file is TOML but not where its brackets are: on real files,
 and on copies of them with one byte changed where the reference lexer sees
 a bracket, or where it sees a bracket byte that is none.
 
-Usage: python3 toml_oracle.py REFERENCE_LINT LINTER SEED WORK FILE...
+Usage: python3 toml_oracle.py REFERENCE_LINT LINTER SEED ROUNDS WORK FILE...
 
 A file that tomllib refuses is counted apart, not compared. For each file
 that it accepts:
 - the original: neither the reference (reference_lint toml) nor the linter
   (parencheck-lint --lang=toml --no-hint --no-config) reports a fault;
-- a loud copy, for a file with a bracket that the reference counts: that
+- ROUNDS loud copies, for a file with a bracket that the reference counts: that
   bracket deleted, or one of [ ] { } inserted just before it, drawn at
-  random from SEED. The brackets that count balance in every TOML file, so
+  random from SEED, each alike. The brackets that count balance in every TOML file, so
   tomllib must refuse the copy: one it accepts is a bracket the reference
   took for one where TOML has none (in a string, a comment). Both must
   report a fault, the same lines, at the same places;
-- a quiet copy, for a file with a byte of ( ) [ ] { } that the reference
+- ROUNDS quiet copies, for a file with a byte of ( ) [ ] { } that the reference
   does not count: one of them deleted, drawn at random. tomllib must still
   accept the copy, which it would not had the byte been a bracket of
   TOML's; both must report nothing, as for the original.
@@ -77,13 +77,38 @@ def place(data, offset):
     return f'{line}:{column}'
 
 
+def make_copies(data, original, stem, offsets, others, rng, loud, quiet):
+    """A loud copy of a file's bytes where it has a bracket, a quiet one
+    where it has a bracket byte that is none, each named in its manifest
+    with what was changed where."""
+    if offsets:
+        offset = rng.choice(offsets)
+        change = rng.choice('-[]{}')
+        if change == '-':
+            copy = data[:offset] + data[offset + 1:]
+            what = f"'{chr(data[offset])}' deleted"
+        else:
+            copy = data[:offset] + change.encode() + data[offset:]
+            what = f"'{change}' inserted before '{chr(data[offset])}'"
+        name = f'{stem}-loud.toml'
+        with open(name, 'wb') as file:
+            file.write(copy)
+        loud[name] = f'{what} at {original}:{place(data, offset)}'
+    if others:
+        offset = rng.choice(others)
+        name = f'{stem}-quiet.toml'
+        with open(name, 'wb') as file:
+            file.write(data[:offset] + data[offset + 1:])
+        quiet[name] = f"'{chr(data[offset])}' deleted, not a bracket, at {original}:{place(data, offset)}"
+
+
 def main(argv):
-    reference_lint, linter, seed, work = argv[1:5]
+    reference_lint, linter, seed, rounds, work = argv[1:6]
     rng = random.Random(int(seed))
     originals = []
     refused = 0
     contents = {}
-    for name in argv[5:]:
+    for name in argv[6:]:
         with open(name, 'rb') as file:
             data = file.read()
         if accepted(data):
@@ -101,27 +126,11 @@ def main(argv):
     for number, original in enumerate(originals):
         data = contents[original]
         offsets = counted[original]
-        if offsets:
-            offset = rng.choice(offsets)
-            change = rng.choice('-[]{}')
-            if change == '-':
-                copy = data[:offset] + data[offset + 1:]
-                what = f"'{chr(data[offset])}' deleted"
-            else:
-                copy = data[:offset] + change.encode() + data[offset:]
-                what = f"'{change}' inserted before '{chr(data[offset])}'"
-            name = os.path.join(work, f'{number:05d}-loud.toml')
-            with open(name, 'wb') as file:
-                file.write(copy)
-            loud[name] = f'{what} at {original}:{place(data, offset)}'
         counts = set(offsets)
         others = [i for i, byte in enumerate(data) if byte in BRACKET_BYTES and i not in counts]
-        if others:
-            offset = rng.choice(others)
-            name = os.path.join(work, f'{number:05d}-quiet.toml')
-            with open(name, 'wb') as file:
-                file.write(data[:offset] + data[offset + 1:])
-            quiet[name] = f"'{chr(data[offset])}' deleted, not a bracket, at {original}:{place(data, offset)}"
+        for round_ in range(int(rounds)):
+            make_copies(data, original, os.path.join(work, f'{number:05d}-{round_:02d}'), offsets, others, rng,
+                        loud, quiet)
 
     every = originals + list(loud) + list(quiet)
     said = {
