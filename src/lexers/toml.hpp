@@ -123,7 +123,7 @@ class toml_lexer {
             }
             if (c == EOF) {
                 left_open_.at = at;
-                left_open_.spelling.add(quote == '"' ? "\"\"\"" : "'''");
+                left_open_.spelling.add_run(static_cast<char>(quote), 3);
                 return;
             }
             if (c == quote) {
