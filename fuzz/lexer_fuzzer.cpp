@@ -12,6 +12,7 @@
 #include "lexers/rust.hpp"
 #include "lexers/shell.hpp"
 #include "lexers/tex.hpp"
+#include "lexers/toml.hpp"
 #include "lint/check.hpp"
 #include "reference.hpp"
 #include "reference/c.hpp"
@@ -21,6 +22,7 @@
 #include "reference/rust.hpp"
 #include "reference/shell.hpp"
 #include "reference/tex.hpp"
+#include "reference/toml.hpp"
 #include "scan_support.hpp"
 
 #include <algorithm>
@@ -143,6 +145,8 @@ constexpr language_under_test languages_under_test[] = {
     lisp_family<ref_lisp_dialect::racket>("racket", "f.rkt"),
     lisp_family<ref_lisp_dialect::emacs_lisp>("emacs-lisp", "f.el"),
     lisp_family<ref_lisp_dialect::clojure>("clojure", "f.clj"),
+    // Last, so that the rows before keep their numbers.
+    {"toml", "toml", "f.toml", nesting_of<toml_brackets>, never},
 };
 
 // A language added to the linter's table without a line above, or a line

@@ -374,6 +374,7 @@ std::vector<language_file> files_of_every_language()
         {"lisp", "heap.lisp", nested + "\n"},
         {"shell", "heap.sh", shell},
         {"tex", "heap.tex", repeated("{", 300) + repeated("}", 300) + "\n"},
+        {"toml", "heap.toml", "x = [" + repeated("{a = [", 150) + repeated("]}", 150) + "] # (\n"},
         // A document, read whole, and its block's code by its language.
         {"markdown", "heap.md", "Text (\n\n```python\nx = " + nested + "\n```\n"},
     };
@@ -469,10 +470,13 @@ TEST(Heap, WithNoMemoryForTheGuessTheFaultIsStillReported)
 }
 
 // The bracket each language opens in a text of nothing else: TeX's are
-// braces.
+// braces, TOML's square brackets (its parentheses are none).
 char opening_of(const language &lang)
 {
-    return std::string_view(lang.name) == "tex" ? '{' : '(';
+    if (std::string_view(lang.name) == "tex") {
+        return '{';
+    }
+    return std::string_view(lang.name) == "toml" ? '[' : '(';
 }
 
 // The most bytes held at once by one scan of text, with an array of open

@@ -105,6 +105,18 @@ TEST(Languages, AFileIsPickedByItsNameThenItsFirstLines)
         {"latex.ltx", "", nullptr, "tex"},
         {"notes", "% -*- mode: latex -*-\n", nullptr, "tex"},
         {"a.sh", "", "tex", "tex"},
+        {"Cargo.toml", "", nullptr, "toml"},
+        {"pyproject.toml", "#!/usr/bin/python3\n", nullptr, "toml"},
+        {"Cargo.lock", "", nullptr, "toml"},
+        {"rust/app/Cargo.lock", "", nullptr, "toml"},
+        {"poetry.lock", "", nullptr, "toml"},
+        {"MyCargo.lock", "", nullptr, "text"},
+        {"Cargo.lock.orig", "", nullptr, "text"},
+        {"cargo.lock", "", nullptr, "text"},
+        {"Cargo.lock/x", "", nullptr, "text"},
+        {"yarn.lock", "", nullptr, "text"},
+        {"config", "# -*- mode: conf-toml -*-\n", nullptr, "toml"},
+        {"config", "# vim: set ft=toml:\n", nullptr, "toml"},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.path << " beginning \"" << r.head << '"');

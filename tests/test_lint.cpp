@@ -264,6 +264,9 @@ TEST_F(Lint, ATokenTheFileEndsInIsReportedAtItsOpening)
          "verbatim.tex:1:1: error: '\\begin{verbatim}' is never closed\n",
          1},
         {"verb.tex", "a \\verb|{", {}, "verb.tex:1:3: error: '\\verb' is never closed\n", 1},
+        {"string.toml", "x = [\"\"\"\n]", {}, "string.toml:1:6: error: '\"\"\"' is never closed\n", 1},
+        {"Cargo.lock", "[[package]\nname = \"a]\"\n", {}, "Cargo.lock:1:1: error: '[' is never closed\n", 1},
+        {"poetry.lock", "[metadata]\nfiles = {a = ['x]']} # ]\n", {}, "", 0},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -691,7 +694,7 @@ TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
         {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
         {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
         {"[languages]\n\"a\" = \"cobol\"\n",
-         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex markdown)"},
+         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml markdown)"},
         {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
         {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
         {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
@@ -1417,10 +1420,12 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
          true},
         {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
         {{"--lang=cobol", "bad.txt"},
-         "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex markdown)\n",
+         "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml "
+         "markdown)\n",
          true},
         {{"--lang", "Python"},
-         "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex markdown)\n",
+         "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex toml "
+         "markdown)\n",
          true},
         {{"-x", "bad.txt"}, "'x'", false},
         {{"bad.txt", "-qz"}, "'z'", false},

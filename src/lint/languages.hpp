@@ -26,7 +26,9 @@ struct language {
     const char *name;
     // What --help says of it.
     const char *summary;
-    // The endings of the files' names, with their dot.
+    // The endings of the files' names, with their dot; or, without one, a
+    // whole name, which a file's name must be after its last '/'
+    // ("Cargo.lock", not "MyCargo.lock").
     std::span<const std::string_view> extensions;
     // The programs of a "#!" first line (python matches python3 and
     // python3.11 too), and the modes of an editor's mode line.
@@ -55,6 +57,7 @@ inline constexpr std::string_view js_extensions[] = {".js", ".mjs", ".cjs", ".js
 inline constexpr std::string_view rust_extensions[] = {".rs"};
 inline constexpr std::string_view shell_extensions[] = {".sh", ".bash"};
 inline constexpr std::string_view tex_extensions[] = {".tex", ".sty", ".cls", ".ltx"};
+inline constexpr std::string_view toml_extensions[] = {".toml", "Cargo.lock", "poetry.lock"};
 inline constexpr std::string_view markdown_extensions[] = {".md", ".markdown"};
 
 // The Lisp dialects' endings, programs and modes, from the tables of its
@@ -83,7 +86,7 @@ template <std::size_t N> constexpr names lisp_row_names(const lisp_dialect_name 
 
 // The scan of each language, from src/lexers/NAME.hpp: the build compiles
 // one unit for each scan declared here (scan.cpp.in).
-scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex;
+scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex, scan_toml;
 // Documents, whose code each language's scan reads (lint/markdown.cpp).
 scan_function scan_markdown;
 
@@ -147,6 +150,14 @@ inline constexpr std::array languages{
              {"tex", "latex", "plain-tex"},
              {"%"},
              scan_tex},
+    language{"toml",
+             "TOML (Cargo.lock, poetry.lock too): [ ] and { } of arrays, tables\n"
+             "and headers, not in # comments and the four kinds of strings",
+             languages_detail::toml_extensions,
+             {},
+             {"toml", "conf-toml"},
+             {"#"},
+             scan_toml},
     language{"markdown",
              "Markdown: the code of fenced blocks whose info string names a\n"
              "language above, by its rules; prose is not checked",
@@ -172,6 +183,17 @@ template <typename Matches> constexpr const language *first_where(names language
     return nullptr;
 }
 
+// Whether a file so named has this ending, or is this whole name (an
+// ending without a dot).
+constexpr bool named_by(std::string_view path, std::string_view ending)
+{
+    if (ending.starts_with('.')) {
+        return path.ends_with(ending);
+    }
+    const std::size_t slash = path.rfind('/');
+    return path.substr(slash == std::string_view::npos ? 0 : slash + 1) == ending;
+}
+
 constexpr const language *by_extension(std::string_view path)
 {
     // The C family's own choice, which knows a C++ library's headers too.
@@ -183,7 +205,7 @@ constexpr const language *by_extension(std::string_view path)
     }
     for (const language &l : languages) {
         for (const std::string_view extension : l.extensions) {
-            if (l.scan != scan_c && path.ends_with(extension)) {
+            if (l.scan != scan_c && named_by(path, extension)) {
                 return &l;
             }
         }
