@@ -44,17 +44,17 @@ add_case() {
         expected+=("::error file=$file,line=${3%:*},col=${3#*:},title=parencheck::$message")
     fi
 }
-add_case '100%.txt' ')' 1:1 "')' with nothing open"
-add_case 'a:b.txt' '((' 1:2 "'(' is never closed"
+add_case '100%.dat' ')' 1:1 "')' with nothing open"
+add_case 'a:b.dat' '((' 1:2 "'(' is never closed"
 # The wrong closing bracket's annotation stands alone: it says where the
 # bracket it met was opened.
-add_case 'x,y.txt' $'{\n  [(])' 2:5 "']' does not close '(' opened at 2:4"
-add_case $'cr\r.txt' '[}' 1:2 "'}' does not close '[' opened at 1:1"
-add_case $'lf\n.txt' $'\n\n)' 3:1 "')' with nothing open"
-add_case $'all %:,\r\n%0A.txt' '(' 1:1 "'(' is never closed"
+add_case 'x,y.dat' $'{\n  [(])' 2:5 "']' does not close '(' opened at 2:4"
+add_case $'cr\r.dat' '[}' 1:2 "'}' does not close '[' opened at 1:1"
+add_case $'lf\n.dat' $'\n\n)' 3:1 "')' with nothing open"
+add_case $'all %:,\r\n%0A.dat' '(' 1:1 "'(' is never closed"
 # A comment the file ends in, at its opening.
 add_case 'comment.c' $'f(a);\nint x; /* ( */ /* )' 2:16 "'/*' is never closed"
-add_case 'good.txt' '(a)[{}]'
+add_case 'good.dat' '(a)[{}]'
 
 # Every fault makes one line, whatever the bytes of its file's name.
 output=$("$linter" --format=github -- "${names[@]}") && lint_status=0 || lint_status=$?

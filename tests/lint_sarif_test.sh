@@ -57,19 +57,19 @@ os.makedirs(os.path.join(run_dir, b"sub"))
 # Name, text, and the fault expected: rule, line, column, and for a closing
 # bracket of the wrong family the place of its opener.
 CASES = [
-    (b"good.txt", b"f(a[1]) {x}\n", None),
-    (b"nothing.txt", b"a\n )", ("nothing-open", 2, 2, None)),
-    (b"family.txt", b"{\n  [(])\n", ("wrong-family", 2, 5, (2, 4))),
-    (b"open.txt", b"((\n", ("never-closed", 1, 2, None)),
-    (b"with space.txt", b")", ("nothing-open", 1, 1, None)),
-    (b"a:b,c.txt", b"[}", ("wrong-family", 1, 2, (1, 1))),
-    (b"100%.txt", b"x(", ("never-closed", 1, 2, None)),
-    (b"q?#[].txt", b"\n\n]", ("nothing-open", 3, 1, None)),
-    (b"caf\xe9 \xff.txt", b"\xc3\xa9)", ("nothing-open", 1, 3, None)),
-    (os.path.join(run_dir, b"sub", b"abs olute.txt"), b"([", ("never-closed", 1, 2, None)),
+    (b"good.dat", b"f(a[1]) {x}\n", None),
+    (b"nothing.dat", b"a\n )", ("nothing-open", 2, 2, None)),
+    (b"family.dat", b"{\n  [(])\n", ("wrong-family", 2, 5, (2, 4))),
+    (b"open.dat", b"((\n", ("never-closed", 1, 2, None)),
+    (b"with space.dat", b")", ("nothing-open", 1, 1, None)),
+    (b"a:b,c.dat", b"[}", ("wrong-family", 1, 2, (1, 1))),
+    (b"100%.dat", b"x(", ("never-closed", 1, 2, None)),
+    (b"q?#[].dat", b"\n\n]", ("nothing-open", 3, 1, None)),
+    (b"caf\xe9 \xff.dat", b"\xc3\xa9)", ("nothing-open", 1, 3, None)),
+    (os.path.join(run_dir, b"sub", b"abs olute.dat"), b"([", ("never-closed", 1, 2, None)),
     (b"comment.c", b"f(a);\nint x; /* ( */ /* )", ("token-never-closed", 2, 16, None)),
 ]
-MISSING = b"missing.txt"
+MISSING = b"missing.dat"
 STDIN_TEXT = b"x\n(("
 STDIN_FAULT = ("never-closed", 2, 2, None)
 
@@ -214,8 +214,8 @@ if log is not None:
 # Without trouble the run succeeded, whatever it found: status 0 for good
 # files, 1 for a bad one, and no notification either way.
 for args, stdin, status, count in [
-    ([b"good.txt", b"-"], b"(a)\n", 0, 0),
-    ([b"good.txt", b"family.txt"], b"", 1, 1),
+    ([b"good.dat", b"-"], b"(a)\n", 0, 0),
+    ([b"good.dat", b"family.dat"], b"", 1, 1),
 ]:
     label = b" ".join(args).decode()
     done, log = run(args, stdin, label)

@@ -28,11 +28,11 @@ cd "$work"
 # one per ';'-separated item.
 cases=(
     "bad.c|int main() {\n  f(a[1);\n}\n|bad.c|2|8|error: ')' does not close '[';bad.c|2|6|note: '[' opened here"
-    "with space.txt|a\n  )|with space.txt|2|3|error: ')' with nothing open"
-    "c:d.txt|((\n|c:d.txt|1|2|error: '(' is never closed"
-    "v:1:d.txt|x\n{[\n|v:1:d.txt|2|2|error: '[' is never closed"
-    "50%.txt|[)|50%.txt|1|2|error: ')' does not close '[';50%.txt|1|1|note: '[' opened here"
-    "good.txt|f(x)\n|"
+    "with space.dat|a\n  )|with space.dat|2|3|error: ')' with nothing open"
+    "c:d.dat|((\n|c:d.dat|1|2|error: '(' is never closed"
+    "v:1:d.dat|x\n{[\n|v:1:d.dat|2|2|error: '[' is never closed"
+    "50%.dat|[)|50%.dat|1|2|error: ')' does not close '[';50%.dat|1|1|note: '[' opened here"
+    "good.dat|f(x)\n|"
 )
 names=()
 expected=()

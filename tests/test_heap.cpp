@@ -365,7 +365,7 @@ std::vector<language_file> files_of_every_language()
     const std::string c = repeated("#if A\n[\n#else\n[\n#endif\n", 100) + repeated("#if B\n", 40) + "(\n" +
                           repeated("#endif\n", 40) + ")\n" + repeated("]", 100) + "\n" + nested + "\n";
     return {
-        {"text", "heap.txt", nested},
+        {"text", "heap.dat", nested},
         {"c", "heap.c", c},
         {"python", "heap.py", "x = " + nested + "\n"},
         // Deeper than the JavaScript lexer's room for the kinds it keeps.

@@ -154,12 +154,12 @@ class Lint : public testing::Test {
     // The files that most tests mix with the one they are about.
     void write_usual_files() const
     {
-        write("good.txt", "f(a[1]) { return {}; }\n");
-        write("bad.txt", ")");
-        write("open.txt", "(\n");
+        write("good.dat", "f(a[1]) { return {}; }\n");
+        write("bad.dat", ")");
+        write("open.dat", "(\n");
     }
-    const std::string bad_report = "bad.txt:1:1: error: ')' with nothing open\n";
-    const std::string open_report = "open.txt:1:1: error: '(' is never closed\n";
+    const std::string bad_report = "bad.dat:1:1: error: ')' with nothing open\n";
+    const std::string open_report = "open.dat:1:1: error: '(' is never closed\n";
 
   private:
     std::filesystem::path dir_;
@@ -247,8 +247,8 @@ TEST_F(Lint, ATokenTheFileEndsInIsReportedAtItsOpening)
          {},
          "closing.c:1:4: error: ']' does not close '('\nclosing.c:1:2: note: '(' opened here\n",
          1},
-        {"comment.txt", "/* (", {}, "comment.txt:1:4: error: '(' is never closed\n", 1},
-        {"forced.txt", "f(/* )", {"--lang=c"}, "forced.txt:1:3: error: '/*' is never closed\n", 1},
+        {"comment.dat", "/* (", {}, "comment.dat:1:4: error: '(' is never closed\n", 1},
+        {"forced.dat", "f(/* )", {"--lang=c"}, "forced.dat:1:3: error: '/*' is never closed\n", 1},
         {"doc.py", "def f(\n    \"\"\"(", {}, "doc.py:2:5: error: '\"\"\"' is never closed\n", 1},
         {"regex.js", "x = f(a) / 2;\ny = /[(]", {}, "regex.js:2:5: error: '/' is never closed\n", 1},
         {"template.ts", "s = `a${ `b${c}(", {}, "template.ts:1:10: error: '`' is never closed\n", 1},
@@ -290,8 +290,8 @@ TEST_F(Lint, AWellFormedFileGetsNoWordAndStatusZero)
     };
     for (const std::string &text : texts) {
         SCOPED_TRACE(printable(text.substr(0, 40)));
-        write("good.txt", text);
-        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"good.txt"}), "", "", 0));
+        write("good.dat", text);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"good.dat"}), "", "", 0));
     }
 }
 
@@ -300,13 +300,13 @@ TEST_F(Lint, SeveralFilesAreReportedInTheOrderGiven)
     write_usual_files();
     write("wrong.c", "int main() {\n  f(a[1);\n}\n");
     const std::string wrong_report = "wrong.c:2:8: error: ')' does not close '['\nwrong.c:2:6: note: '[' opened here\n";
-    expect_outcome(lint({"wrong.c", "good.txt", "bad.txt", "open.txt"}), wrong_report + bad_report + open_report, "",
+    expect_outcome(lint({"wrong.c", "good.dat", "bad.dat", "open.dat"}), wrong_report + bad_report + open_report, "",
                    1);
-    expect_outcome(lint({"open.txt", "bad.txt", "good.txt", "wrong.c"}), open_report + bad_report + wrong_report, "",
+    expect_outcome(lint({"open.dat", "bad.dat", "good.dat", "wrong.c"}), open_report + bad_report + wrong_report, "",
                    1);
     // Each naming is a check of its own.
-    expect_outcome(lint({"bad.txt", "good.txt", "bad.txt"}), bad_report + bad_report, "", 1);
-    expect_outcome(lint({"good.txt", "good.txt"}), "", "", 0);
+    expect_outcome(lint({"bad.dat", "good.dat", "bad.dat"}), bad_report + bad_report, "", 1);
+    expect_outcome(lint({"good.dat", "good.dat"}), "", "", 0);
 }
 
 // Files checked on several threads are reported as one thread reports
@@ -323,7 +323,7 @@ TEST_F(Lint, ManyJobsReportAsOneJobDoes)
         for (int brackets = 0; brackets < 3; ++brackets) {
             text[std::uniform_int_distribution<std::size_t>(0, size - 1)(random)] = "()[]{}"[i % 6];
         }
-        const std::string name = numbered(i % 2 == 0 ? "dir/f" : "f", i, i % 3 == 0 ? ".c" : ".txt");
+        const std::string name = numbered(i % 2 == 0 ? "dir/f" : "f", i, i % 3 == 0 ? ".c" : ".dat");
         ASSERT_NO_FATAL_FAILURE(write(name, text));
         if (i % 2 != 0) {
             arguments.push_back(name);
@@ -431,7 +431,7 @@ TEST_F(Lint, PlacesAgreeWithParencheckWhereOnRandomTexts)
     int left_open = 0;
     int good = 0;
     for (int round = 0; round < rounds; ++round) {
-        names.push_back(numbered("t", round, ".txt"));
+        names.push_back(numbered("t", round, ".dat"));
         texts.push_back(random_text(random, round));
         ASSERT_NO_FATAL_FAILURE(write(names.back(), texts.back()));
         const child_outcome from_where = run_child(where, {.input = texts.back()});
@@ -475,10 +475,10 @@ TEST_F(Lint, PlacesAgreeWithParencheckWhereOnRandomTexts)
 TEST_F(Lint, AMissingFileIsTroubleAndTheFilesAfterItAreStillChecked)
 {
     write_usual_files();
-    expect_outcome(lint({"good.txt", "missing.txt", "good.txt"}), "", no_such_file("missing.txt"), 2);
+    expect_outcome(lint({"good.dat", "missing.dat", "good.dat"}), "", no_such_file("missing.dat"), 2);
     // Trouble wins over a fault, whichever comes first.
-    expect_outcome(lint({"good.txt", "missing.txt", "bad.txt"}), bad_report, no_such_file("missing.txt"), 2);
-    expect_outcome(lint({"bad.txt", "no/such/dir/x.c", "open.txt"}), bad_report + open_report,
+    expect_outcome(lint({"good.dat", "missing.dat", "bad.dat"}), bad_report, no_such_file("missing.dat"), 2);
+    expect_outcome(lint({"bad.dat", "no/such/dir/x.c", "open.dat"}), bad_report + open_report,
                    no_such_file("no/such/dir/x.c"), 2);
 }
 
@@ -562,7 +562,7 @@ TEST_F(Lint, SuppressionCommentsSilenceWhatTheyCover)
         {"region.lisp", ";; parencheck: off\n(((\n;; parencheck: on\n(a)\n", ""},
         {"line.sh", "case $x in a) ;; esac ) # parencheck: ignore\n", ""},
         {"catcode.tex", "\\catcode`\\[=1 \\catcode`\\]=2\n% parencheck: off\n\\def\\x[a}\n% parencheck: on\n{b}\n", ""},
-        {"prose.txt", "see (1 # parencheck: ignore\n", "prose.txt:1:5: error: '(' is never closed\n"},
+        {"notes.dat", "see (1 # parencheck: ignore\n", "notes.dat:1:5: error: '(' is never closed\n"},
     };
     // A marker's line across the ends of the reads: the first 64 KiB, read
     // to tell the file's kind, then blocks of 128 KiB.
@@ -777,7 +777,7 @@ TEST_F(Lint, ANamedPipeIsReadToItsEndOrFault)
     struct row {
         const char *what;
         std::string text;
-        // Before the report of bad.txt, which comes after the pipe.
+        // Before the report of bad.dat, which comes after the pipe.
         std::string report;
         bool hold_open;
     };
@@ -796,7 +796,7 @@ TEST_F(Lint, ANamedPipeIsReadToItsEndOrFault)
         std::filesystem::remove(fifo);
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
         fifo_writer writer(fifo, r.text, r.hold_open);
-        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"pipe", "bad.txt"}), r.report + bad_report, "", 1));
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"pipe", "bad.dat"}), r.report + bad_report, "", 1));
         EXPECT_TRUE(writer.finish()) << "the writer could not write its text";
     }
 }
@@ -808,7 +808,7 @@ TEST_F(Lint, ReportsBeforeAFileThatMayWaitAreOutBeforeItWaits)
     write_usual_files();
     ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0) << std::strerror(errno);
     const child_outcome held =
-        lint({"bad.txt", "open.txt", "pipe", "good.txt"}, {.time_limit = std::chrono::milliseconds(1'000)});
+        lint({"bad.dat", "open.dat", "pipe", "good.dat"}, {.time_limit = std::chrono::milliseconds(1'000)});
     EXPECT_TRUE(held.timed_out) << "a pipe with no writer did not hold the linter";
     EXPECT_EQ(held.out, bad_report + open_report);
 }
@@ -819,9 +819,9 @@ TEST_F(Lint, DevStdinIsTheStandardInputUnderItsOwnName)
 {
     write_usual_files();
     expect_outcome(
-        lint({"/dev/stdin", "bad.txt"}, {.input = "x\n (]"}),
+        lint({"/dev/stdin", "bad.dat"}, {.input = "x\n (]"}),
         "/dev/stdin:2:3: error: ']' does not close '('\n/dev/stdin:2:2: note: '(' opened here\n" + bad_report, "", 1);
-    expect_outcome(lint({"good.txt", "/dev/stdin"}, {.input = "()"}), "", "", 0);
+    expect_outcome(lint({"good.dat", "/dev/stdin"}, {.input = "()"}), "", "", 0);
 }
 
 TEST_F(Lint, StandardInputNamedTwiceIsCheckedOnce)
@@ -829,7 +829,7 @@ TEST_F(Lint, StandardInputNamedTwiceIsCheckedOnce)
     write_usual_files();
     const std::string twice = "parencheck-lint: -: standard input is named more than once: it is checked once\n";
     expect_outcome(lint({"-", "-"}, {.input = "(\n"}), "<stdin>:1:1: error: '(' is never closed\n", twice, 2);
-    expect_outcome(lint({"-", "bad.txt", "-"}, {.input = "()"}), bad_report, twice, 2);
+    expect_outcome(lint({"-", "bad.dat", "-"}, {.input = "()"}), bad_report, twice, 2);
     expect_outcome(lint({"-", "-", "-"}, {.input = "()"}), "", twice + twice, 2);
 }
 
@@ -878,9 +878,9 @@ TEST_F(Lint, NoFileMeansStandardInput)
 TEST_F(Lint, AnEmptyFileIsWellFormed)
 {
     write_usual_files();
-    write("empty.txt", "");
-    expect_outcome(lint({"empty.txt"}), "", "", 0);
-    expect_outcome(lint({"empty.txt", "bad.txt", "empty.txt"}), bad_report, "", 1);
+    write("empty.dat", "");
+    expect_outcome(lint({"empty.dat"}), "", "", 0);
+    expect_outcome(lint({"empty.dat", "bad.dat", "empty.dat"}), bad_report, "", 1);
 }
 
 // Binary data holds bracket bytes by chance: a file with a NUL byte among
@@ -947,20 +947,20 @@ TEST_F(Lint, ABinaryFileIsCheckedOnlyWhenALanguageIsAsked)
 
 TEST_F(Lint, FileNamesAreReportedAsGivenWhateverTheyHold)
 {
-    write("a b.txt", ")");
-    write("c:1:2.txt", "(");
-    write("-x.txt", "[}");
+    write("a b.dat", ")");
+    write("c:1:2.dat", "(");
+    write("-x.dat", "[}");
     write("--weird", "{");
-    write("good.txt", "");
-    const std::string reports = "a b.txt:1:1: error: ')' with nothing open\n"
-                                "c:1:2.txt:1:1: error: '(' is never closed\n"
-                                "-x.txt:1:2: error: '}' does not close '['\n"
-                                "-x.txt:1:1: note: '[' opened here\n"
+    write("good.dat", "");
+    const std::string reports = "a b.dat:1:1: error: ')' with nothing open\n"
+                                "c:1:2.dat:1:1: error: '(' is never closed\n"
+                                "-x.dat:1:2: error: '}' does not close '['\n"
+                                "-x.dat:1:1: note: '[' opened here\n"
                                 "--weird:1:1: error: '{' is never closed\n";
-    expect_outcome(lint({"--", "a b.txt", "c:1:2.txt", "-x.txt", "--weird", "good.txt"}), reports, "", 1);
+    expect_outcome(lint({"--", "a b.dat", "c:1:2.dat", "-x.dat", "--weird", "good.dat"}), reports, "", 1);
     // Options may come among the files, so without "--" a name that begins
     // with a dash is an option, unknown here: nothing is checked.
-    const child_outcome short_option = lint({"a b.txt", "-x.txt"});
+    const child_outcome short_option = lint({"a b.dat", "-x.dat"});
     expect_outcome(short_option, "", short_option.err, 2);
     EXPECT_TRUE(short_option.err.starts_with("parencheck-lint: ")) << short_option.err;
     EXPECT_NE(short_option.err.find("'x'"), std::string::npos) << short_option.err;
@@ -970,8 +970,8 @@ TEST_F(Lint, FileNamesAreReportedAsGivenWhateverTheyHold)
     EXPECT_NE(long_option.err.find("'--weird'"), std::string::npos) << long_option.err;
     EXPECT_TRUE(long_option.err.ends_with(std::string("\n") + try_help)) << long_option.err;
     // A path that does not begin with the dash needs no "--".
-    expect_outcome(lint({"./-x.txt"}),
-                   "./-x.txt:1:2: error: '}' does not close '['\n./-x.txt:1:1: note: '[' opened here\n", "", 1);
+    expect_outcome(lint({"./-x.dat"}),
+                   "./-x.dat:1:2: error: '}' does not close '['\n./-x.dat:1:1: note: '[' opened here\n", "", 1);
 }
 
 // The tests run as root, which every permission lets through; this file
@@ -980,7 +980,7 @@ TEST_F(Lint, AFileThatFailsToReadIsTroubleAndTheOthersAreStillChecked)
 {
     write_usual_files();
     const std::string unreadable = "/proc/self/mem";
-    expect_outcome(lint({"good.txt", unreadable, "bad.txt"}), bad_report,
+    expect_outcome(lint({"good.dat", unreadable, "bad.dat"}), bad_report,
                    "parencheck-lint: " + unreadable + ": " + std::strerror(EIO) + "\n", 2);
     expect_outcome(lint({unreadable, unreadable}), "",
                    "parencheck-lint: " + unreadable + ": " + std::strerror(EIO) + "\n" +
@@ -1001,7 +1001,7 @@ TEST_F(Lint, AReportThatCannotBeWrittenIsTrouble)
         std::string("parencheck-lint: cannot write standard output: ") + std::strerror(EBADF) + "\n";
     // Some 8 KiB of reports: the stream's buffer fills and is written while
     // the files are checked, not only at the end.
-    const std::vector<std::string> many_bad(200, "bad.txt");
+    const std::vector<std::string> many_bad(200, "bad.dat");
     struct row {
         const char *what;
         output_kind out;
@@ -1010,36 +1010,36 @@ TEST_F(Lint, AReportThatCannotBeWrittenIsTrouble)
         std::string err;
     };
     const row rows[] = {
-        {"/dev/full, a fault", output_kind::full, 2, {"bad.txt"}, full},
+        {"/dev/full, a fault", output_kind::full, 2, {"bad.dat"}, full},
         {"/dev/full, faults around a missing file",
          output_kind::full,
          2,
-         {"bad.txt", "missing.txt", "open.txt"},
-         no_such_file("missing.txt") + full},
+         {"bad.dat", "missing.dat", "open.dat"},
+         no_such_file("missing.dat") + full},
         {"/dev/full, a fault, then a missing file: the flush before its line fails",
          output_kind::full,
          2,
-         {"bad.txt", "missing.txt"},
-         no_such_file("missing.txt") + full},
+         {"bad.dat", "missing.dat"},
+         no_such_file("missing.dat") + full},
         {"/dev/full, more reports than the buffer holds", output_kind::full, 2, many_bad, full},
         {"/dev/full, --help", output_kind::full, 2, {"--help"}, full},
         {"/dev/full, --version", output_kind::full, 2, {"--version"}, full},
-        {"/dev/full, good files: nothing to write", output_kind::full, 0, {"good.txt", "good.txt"}, ""},
-        {"/dev/full, quiet: nothing to write", output_kind::full, 1, {"-q", "bad.txt"}, ""},
-        {"closed, a fault", output_kind::closed, 2, {"bad.txt", "good.txt"}, closed},
+        {"/dev/full, good files: nothing to write", output_kind::full, 0, {"good.dat", "good.dat"}, ""},
+        {"/dev/full, quiet: nothing to write", output_kind::full, 1, {"-q", "bad.dat"}, ""},
+        {"closed, a fault", output_kind::closed, 2, {"bad.dat", "good.dat"}, closed},
         {"closed, a fault, then a missing file",
          output_kind::closed,
          2,
-         {"bad.txt", "missing.txt"},
-         no_such_file("missing.txt") + closed},
+         {"bad.dat", "missing.dat"},
+         no_such_file("missing.dat") + closed},
         {"closed, --version", output_kind::closed, 2, {"--version"}, closed},
-        {"closed, good files: nothing to write", output_kind::closed, 0, {"good.txt", "good.txt"}, ""},
-        {"closed, quiet: nothing to write", output_kind::closed, 1, {"-q", "bad.txt", "open.txt"}, ""},
+        {"closed, good files: nothing to write", output_kind::closed, 0, {"good.dat", "good.dat"}, ""},
+        {"closed, quiet: nothing to write", output_kind::closed, 1, {"-q", "bad.dat", "open.dat"}, ""},
         {"closed, quiet, a missing file",
          output_kind::closed,
          2,
-         {"-q", "bad.txt", "missing.txt"},
-         no_such_file("missing.txt")},
+         {"-q", "bad.dat", "missing.dat"},
+         no_such_file("missing.dat")},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -1053,7 +1053,7 @@ TEST_F(Lint, AReportThatCannotBeWrittenIsTrouble)
 TEST_F(Lint, AReaderThatHasGoneEndsItBySigpipe)
 {
     write_usual_files();
-    for (const auto &arguments : {std::vector<std::string>{"bad.txt"}, std::vector<std::string>{"good.txt", "open.txt"},
+    for (const auto &arguments : {std::vector<std::string>{"bad.dat"}, std::vector<std::string>{"good.dat", "open.dat"},
                                   std::vector<std::string>{"--help"}}) {
         SCOPED_TRACE(arguments.back());
         const child_outcome got = lint(arguments, {.out = output_kind::gone});
@@ -1061,7 +1061,7 @@ TEST_F(Lint, AReaderThatHasGoneEndsItBySigpipe)
         EXPECT_EQ(got.signal, SIGPIPE);
         EXPECT_EQ(got.err, "");
     }
-    const child_outcome nothing_written = lint({"good.txt"}, {.out = output_kind::gone});
+    const child_outcome nothing_written = lint({"good.dat"}, {.out = output_kind::gone});
     expect_outcome(nothing_written, "", "", 0);
 }
 
@@ -1302,7 +1302,7 @@ TEST_F(Lint, AFaultIsAnsweredWithoutWaitingForMore)
     for (const row &r : rows) {
         SCOPED_TRACE(r.what);
         ASSERT_NO_FATAL_FAILURE(
-            expect_outcome(lint({"--lang=text", "-", "bad.txt"}, r.setup), r.report + bad_report, "", 1));
+            expect_outcome(lint({"--lang=text", "-", "bad.dat"}, r.setup), r.report + bad_report, "", 1));
     }
     // Without a fault, the end is waited for: held open, no answer comes.
     const child_outcome waiting =
@@ -1338,11 +1338,11 @@ TEST_F(Lint, RunningOutOfMemoryIsTroubleForThatInputAlone)
                            .in = input_kind::endless,
                            .address_space = 64UL << 20U,
                            .time_limit = std::chrono::seconds(20)};
-    expect_outcome(lint({"-", "good.txt", "bad.txt"}, deep), bad_report, "parencheck-lint: -: out of memory\n", 2);
+    expect_outcome(lint({"-", "good.dat", "bad.dat"}, deep), bad_report, "parencheck-lint: -: out of memory\n", 2);
     // The memory grown for the deep input does not stand in the way of the
     // next deep file, which fits.
-    write("deep.txt", std::string(1U << 20U, '[') + std::string(1U << 20U, ']') + "]");
-    expect_outcome(lint({"-", "deep.txt"}, deep), "deep.txt:1:2097153: error: ']' with nothing open\n",
+    write("deep.dat", std::string(1U << 20U, '[') + std::string(1U << 20U, ']') + "]");
+    expect_outcome(lint({"-", "deep.dat"}, deep), "deep.dat:1:2097153: error: ']' with nothing open\n",
                    "parencheck-lint: -: out of memory\n", 2);
 }
 
@@ -1358,14 +1358,14 @@ TEST_F(Lint, QuietPrintsNothingAndKeepsTheStatus)
         int status;
     };
     const row rows[] = {
-        {{"-q", "good.txt"}, "", 0},
-        {{"-q", "bad.txt"}, "", 1},
-        {{"--quiet", "good.txt", "open.txt"}, "", 1},
-        {{"bad.txt", "-q"}, "", 1},
-        {{"-q", "--format=github", "bad.txt"}, "", 1},
-        {{"--format=sarif", "-q", "bad.txt"}, "", 1},
-        {{"-q", "good.txt"}, "", 0},
-        {{"-q", "bad.txt", "missing.txt"}, no_such_file("missing.txt"), 2},
+        {{"-q", "good.dat"}, "", 0},
+        {{"-q", "bad.dat"}, "", 1},
+        {{"--quiet", "good.dat", "open.dat"}, "", 1},
+        {{"bad.dat", "-q"}, "", 1},
+        {{"-q", "--format=github", "bad.dat"}, "", 1},
+        {{"--format=sarif", "-q", "bad.dat"}, "", 1},
+        {{"-q", "good.dat"}, "", 0},
+        {{"-q", "bad.dat", "missing.dat"}, no_such_file("missing.dat"), 2},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.arguments));
@@ -1383,9 +1383,9 @@ TEST_F(Lint, HelpAndVersionAnswerOnStandardOutput)
     };
     const row rows[] = {
         {{"--help"}, "Usage: parencheck-lint [OPTION]... [--] [FILE]...\n"},
-        {{"bad.txt", "--help"}, "Usage: parencheck-lint [OPTION]... [--] [FILE]...\n"},
+        {{"bad.dat", "--help"}, "Usage: parencheck-lint [OPTION]... [--] [FILE]...\n"},
         {{"--version"}, "parencheck-lint (parencheck) " PARENCHECK_VERSION "\n"},
-        {{"-q", "--version", "bad.txt"}, "parencheck-lint (parencheck) " PARENCHECK_VERSION "\n"},
+        {{"-q", "--version", "bad.dat"}, "parencheck-lint (parencheck) " PARENCHECK_VERSION "\n"},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.arguments));
@@ -1412,14 +1412,14 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
         bool exact;
     };
     const row rows[] = {
-        {{"--format=xml", "bad.txt"},
+        {{"--format=xml", "bad.dat"},
          "parencheck-lint: unknown format 'xml' (choose one of: gnu github sarif)\n",
          true},
-        {{"bad.txt", "--format=GNU"},
+        {{"bad.dat", "--format=GNU"},
          "parencheck-lint: unknown format 'GNU' (choose one of: gnu github sarif)\n",
          true},
         {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
-        {{"--lang=cobol", "bad.txt"},
+        {{"--lang=cobol", "bad.dat"},
          "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml "
          "markdown)\n",
          true},
@@ -1427,14 +1427,14 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
          "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex toml "
          "markdown)\n",
          true},
-        {{"-x", "bad.txt"}, "'x'", false},
-        {{"bad.txt", "-qz"}, "'z'", false},
+        {{"-x", "bad.dat"}, "'x'", false},
+        {{"bad.dat", "-qz"}, "'z'", false},
         {{"--bogus"}, "'--bogus'", false},
-        {{"bad.txt", "--format"}, "'--format'", false},
+        {{"bad.dat", "--format"}, "'--format'", false},
         {{"--lang"}, "'--lang'", false},
         {{"--help=yes"}, "'--help'", false},
-        {{"-j0", "bad.txt"}, "parencheck-lint: bad number of jobs '0' (from 1 to 1024)\n", true},
-        {{"--jobs=-2", "bad.txt"}, "parencheck-lint: bad number of jobs '-2' (from 1 to 1024)\n", true},
+        {{"-j0", "bad.dat"}, "parencheck-lint: bad number of jobs '0' (from 1 to 1024)\n", true},
+        {{"--jobs=-2", "bad.dat"}, "parencheck-lint: bad number of jobs '-2' (from 1 to 1024)\n", true},
         {{"-j", "2x"}, "parencheck-lint: bad number of jobs '2x' (from 1 to 1024)\n", true},
         {{"-j", "1025"}, "parencheck-lint: bad number of jobs '1025' (from 1 to 1024)\n", true},
         {{"--jobs= 3"}, "parencheck-lint: bad number of jobs ' 3' (from 1 to 1024)\n", true},
@@ -1466,14 +1466,14 @@ TEST_F(Lint, OptionsMayFollowTheFilesUntilDoubleDash)
         int status;
     };
     const row rows[] = {
-        {{"--lang=text", "bad.txt", "good.txt"}, bad_report, "", 1},
-        {{"--lang", "text", "open.txt"}, open_report, "", 1},
-        {{"bad.txt", "--lang=text", "--format=gnu"}, bad_report, "", 1},
-        {{"bad.txt", "--format", "gnu", "open.txt"}, bad_report + open_report, "", 1},
-        {{"good.txt", "-q", "bad.txt"}, "", "", 1},
-        {{"bad.txt", "--", "-q"}, bad_report, no_such_file("-q"), 2},
-        {{"--", "--help", "open.txt"}, open_report, no_such_file("--help"), 2},
-        {{"bad.txt", "--", "--", "open.txt"}, bad_report + open_report, no_such_file("--"), 2},
+        {{"--lang=text", "bad.dat", "good.dat"}, bad_report, "", 1},
+        {{"--lang", "text", "open.dat"}, open_report, "", 1},
+        {{"bad.dat", "--lang=text", "--format=gnu"}, bad_report, "", 1},
+        {{"bad.dat", "--format", "gnu", "open.dat"}, bad_report + open_report, "", 1},
+        {{"good.dat", "-q", "bad.dat"}, "", "", 1},
+        {{"bad.dat", "--", "-q"}, bad_report, no_such_file("-q"), 2},
+        {{"--", "--help", "open.dat"}, open_report, no_such_file("--help"), 2},
+        {{"bad.dat", "--", "--", "open.dat"}, bad_report + open_report, no_such_file("--"), 2},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(testing::PrintToString(r.arguments));

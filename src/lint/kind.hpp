@@ -93,12 +93,14 @@ constexpr char lower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Manual pages (roff: ".1" to ".9", with a section's letters as in
-// ".3pm", ".man", ".mdoc"), and the names above.
+// Plain text (".txt": a file that names a language by its whole name, as
+// CMakeLists.txt, has it from the table first), manual pages (roff: ".1"
+// to ".9", with a section's letters as in ".3pm", ".man", ".mdoc"), and the
+// names above.
 constexpr bool is_prose(std::string_view path)
 {
     const std::string_view name = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
-    if (name.ends_with(".man") || name.ends_with(".mdoc")) {
+    if (name.ends_with(".txt") || name.ends_with(".man") || name.ends_with(".mdoc")) {
         return true;
     }
     const std::size_t dot = name.rfind('.');
