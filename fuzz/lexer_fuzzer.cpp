@@ -165,11 +165,12 @@ bool rows_cover_the_table()
         }
     }
     // The byte rule is the other fuzz target's: it has no reference here.
-    // Markdown reads its blocks with the languages here, and no bytes of
-    // its own (the linter's tests move their places into documents).
+    // Markdown and HTML read their code with the languages here, and no
+    // bytes of their own (the linter's tests move their places into
+    // documents).
     for (const language &l : languages) {
         const bool has_row =
-            std::string_view(l.name) == "text" || l.scan == scan_markdown ||
+            std::string_view(l.name) == "text" || l.scan == scan_markdown || l.scan == scan_html ||
             std::any_of(std::begin(languages_under_test), std::end(languages_under_test),
                         [&l](const language_under_test &row) { return row.language == std::string_view(l.name); });
         if (!has_row) {

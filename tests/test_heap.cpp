@@ -377,6 +377,7 @@ std::vector<language_file> files_of_every_language()
         {"toml", "heap.toml", "x = [" + repeated("{a = [", 150) + repeated("]}", 150) + "] # (\n"},
         // A document, read whole, and its block's code by its language.
         {"markdown", "heap.md", "Text (\n\n```python\nx = " + nested + "\n```\n"},
+        {"html", "heap.html", "<p>(</p><script>\nx = " + nested + ";\n</script>\n"},
     };
 }
 
@@ -486,6 +487,8 @@ long long most_held_by(const language &lang, std::string text, bool guess)
 {
     if (std::string_view(lang.name) == "markdown") {
         text = "```c\n" + text + "\n```\n";
+    } else if (std::string_view(lang.name) == "html") {
+        text = "<script>" + text + "</script>";
     }
     std::FILE *in = fmemopen(text.data(), text.size(), "r");
     if (in == nullptr) {

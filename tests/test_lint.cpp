@@ -694,7 +694,7 @@ TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
         {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
         {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
         {"[languages]\n\"a\" = \"cobol\"\n",
-         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml markdown)"},
+         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml markdown html)"},
         {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
         {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
         {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
@@ -1167,6 +1167,45 @@ TEST_F(Lint, MarkdownCodeBlocksAreCheckedInPlace)
         expect_outcome(lint({"--lang=markdown"}, piped), "<stdin>:2:1: error: '{' is never closed\n", "", 1));
 }
 
+// HTML and XML: the code of <script> and <style> elements is checked by
+// its language's rules, in place; tags, attributes, text and comments are
+// not, nor code of a type the linter does not know.
+TEST_F(Lint, HtmlScriptsAndStylesAreCheckedInPlace)
+{
+    struct row {
+        const char *name;
+        const char *text;
+        const char *report;
+    };
+    const row rows[] = {
+        {"text.html", "<p title=\"a)\">:-( [sic</p>\n", ""},
+        {"script.html", "<p>x</p>\n<script>\n  f(1;\n</script>\n", "script.html:3:4: error: '(' is never closed\n"},
+        {"same-line.html", "<SCRIPT>f(]</SCRIPT>",
+         "same-line.html:1:11: error: ']' does not close '('\nsame-line.html:1:10: note: '(' opened here\n"},
+        {"strings.html", "<script>var s = \"(\", t = '</p>'; // )\n</script>", ""},
+        {"style.html", "<style media=\"x>y\">\na { b: c;\n</style>", "style.html:2:3: error: '{' is never closed\n"},
+        {"comment.html", "<!-- <script>f(</script> -->", ""},
+        {"template.html", "<script type=\"text/template\"><% if (x) { %></script>", ""},
+        {"json.html", "<script type=\"application/ld+json\">{\"a\": [1}</script>",
+         "json.html:1:44: error: '}' does not close '['\njson.html:1:42: note: '[' opened here\n"},
+        {"module.html", "<script type=module>import(</script>", "module.html:1:27: error: '(' is never closed\n"},
+        {"end-tag.html", "<script>document.write('<script></script\\>');\n</script>", ""},
+        {"longer-name.html", "<scripts>(</scripts>", ""},
+        {"source.html", "<script src=\"a.js\"/>(<script>f()</script>", ""},
+        {"cdata.svg", "<svg><script><![CDATA[\nif (a < b) { f(]); }\n]]></script></svg>",
+         "cdata.svg:2:16: error: ']' does not close '('\ncdata.svg:2:15: note: '(' opened here\n"},
+        {"commented-cdata.xhtml", "<script>//<![CDATA[\nf([]);\n//]]></script>", ""},
+        {"unclosed.html", "<script>\nf(\n", "unclosed.html:2:2: error: '(' is never closed\n"},
+        {"second.htm", "<script>f()</script><style>a{}</style><script>g(</script>",
+         "second.htm:1:48: error: '(' is never closed\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        write(r.name, r.text);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({r.name}), r.report, "", *r.report == '\0' ? 0 : 1));
+    }
+}
+
 // A block's reports are the reports of its code as a file of its own, each
 // place moved to where the code stands in the document: below the fence,
 // right of a block quote's "> " or a list item's indent. Random C texts,
@@ -1421,11 +1460,11 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
         {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
         {{"--lang=cobol", "bad.dat"},
          "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml "
-         "markdown)\n",
+         "markdown html)\n",
          true},
         {{"--lang", "Python"},
          "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex toml "
-         "markdown)\n",
+         "markdown html)\n",
          true},
         {{"-x", "bad.dat"}, "'x'", false},
         {{"bad.dat", "-qz"}, "'z'", false},

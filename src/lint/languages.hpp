@@ -59,6 +59,7 @@ inline constexpr std::string_view shell_extensions[] = {".sh", ".bash"};
 inline constexpr std::string_view tex_extensions[] = {".tex", ".sty", ".cls", ".ltx"};
 inline constexpr std::string_view toml_extensions[] = {".toml", "Cargo.lock", "poetry.lock"};
 inline constexpr std::string_view markdown_extensions[] = {".md", ".markdown"};
+inline constexpr std::string_view html_extensions[] = {".html", ".htm", ".xhtml", ".xml", ".svg"};
 
 // The Lisp dialects' endings, programs and modes, from the tables of its
 // dialects.
@@ -87,8 +88,9 @@ template <std::size_t N> constexpr names lisp_row_names(const lisp_dialect_name 
 // The scan of each language, from src/lexers/NAME.hpp: the build compiles
 // one unit for each scan declared here (scan.cpp.in).
 scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex, scan_toml;
-// Documents, whose code each language's scan reads (lint/markdown.cpp).
-scan_function scan_markdown;
+// Documents, whose code each language's scan reads (lint/markdown.cpp,
+// lint/html.cpp).
+scan_function scan_markdown, scan_html;
 
 // The first is the language of a file nothing else names.
 inline constexpr std::array languages{
@@ -166,6 +168,14 @@ inline constexpr std::array languages{
              {"markdown", "gfm"},
              {},
              scan_markdown},
+    language{"html",
+             "HTML and XML: the code of <script> (JavaScript, JSON) and <style>\n"
+             "(CSS) elements, by its rules; the rest is not checked",
+             languages_detail::html_extensions,
+             {},
+             {"html", "mhtml", "xml", "nxml", "sgml"},
+             {},
+             scan_html},
 };
 
 namespace languages_detail {
