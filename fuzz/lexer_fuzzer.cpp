@@ -15,6 +15,7 @@
 #include "lint/check.hpp"
 #include "reference.hpp"
 #include "reference/c.hpp"
+#include "reference/cmake.hpp"
 #include "reference/js.hpp"
 #include "reference/lisp.hpp"
 #include "reference/python.hpp"
@@ -136,6 +137,7 @@ constexpr language_under_test languages_under_test[] = {
     {"rust", "rust", "f.rs", nesting_of<rust_brackets>, beyond_rust_characters},
     {"tex", "tex", "f.tex", nesting_of<tex_brackets>, never},
     {"shell", "shell", "f.sh", nesting_of<shell_brackets>, never},
+    {"cmake", "cmake", "f.cmake", nesting_of<cmake_brackets>, never},
     lisp_family<ref_lisp_dialect::common_lisp>("common-lisp", "f.lisp"),
     lisp_family<ref_lisp_dialect::scheme>("scheme", "f.scm"),
     lisp_family<ref_lisp_dialect::racket>("racket", "f.rkt"),
