@@ -137,12 +137,12 @@ constexpr language_under_test languages_under_test[] = {
     {"rust", "rust", "f.rs", nesting_of<rust_brackets>, beyond_rust_characters},
     {"tex", "tex", "f.tex", nesting_of<tex_brackets>, never},
     {"shell", "shell", "f.sh", nesting_of<shell_brackets>, never},
-    {"cmake", "cmake", "f.cmake", nesting_of<cmake_brackets>, never},
     lisp_family<ref_lisp_dialect::common_lisp>("common-lisp", "f.lisp"),
     lisp_family<ref_lisp_dialect::scheme>("scheme", "f.scm"),
     lisp_family<ref_lisp_dialect::racket>("racket", "f.rkt"),
     lisp_family<ref_lisp_dialect::emacs_lisp>("emacs-lisp", "f.el"),
     lisp_family<ref_lisp_dialect::clojure>("clojure", "f.clj"),
+    {"cmake", "cmake", "f.cmake", nesting_of<cmake_brackets>, never},
 };
 
 // A language added to the linter's table without a line above, or a line
