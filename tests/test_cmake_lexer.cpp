@@ -48,8 +48,8 @@ TEST(CmakeLexer, ParenthesesAndReferencesCount)
         {"a backslash before a newline takes nothing", "f(a\\\n)\n", ""},
         {"a backslash at the end", "f(\\", "<stdin>:1:2: '(' is never closed\n"},
         {"code far from the start", std::string(200, 'x') + "(" + std::string(100, ']') + ")", ""},
-        {"a bracket argument after a parenthesis far from the start", std::string(200, 'x') + "(" + std::string(100, '[') + ")",
-         "<stdin>:1:202: '[[' is never closed\n"},
+        {"a bracket argument after a parenthesis far from the start",
+         std::string(200, 'x') + "(" + std::string(100, '[') + ")", "<stdin>:1:202: '[[' is never closed\n"},
     };
     check_rows(std::begin(rows), std::end(rows));
 }

@@ -264,6 +264,9 @@ TEST_F(Lint, ATokenTheFileEndsInIsReportedAtItsOpening)
          "verbatim.tex:1:1: error: '\\begin{verbatim}' is never closed\n",
          1},
         {"verb.tex", "a \\verb|{", {}, "verb.tex:1:3: error: '\\verb' is never closed\n", 1},
+        {"quoted.cmake", "message(\"a (", {}, "quoted.cmake:1:9: error: '\"' is never closed\n", 1},
+        {"CMakeLists.txt", "set(x\n  [==[ (", {}, "CMakeLists.txt:2:3: error: '[==[' is never closed\n", 1},
+        {"comment.cmake", "f()\n#[[ (", {}, "comment.cmake:2:1: error: '#[[' is never closed\n", 1},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -560,6 +563,8 @@ TEST_F(Lint, SuppressionCommentsSilenceWhatTheyCover)
         {"line.sh", "case $x in a) ;; esac ) # parencheck: ignore\n", ""},
         {"catcode.tex", "\\catcode`\\[=1 \\catcode`\\]=2\n% parencheck: off\n\\def\\x[a}\n% parencheck: on\n{b}\n", ""},
         {"prose.txt", "see (1 # parencheck: ignore\n", "prose.txt:1:5: error: '(' is never closed\n"},
+        {"CMakeLists.txt", "if(a # parencheck: ignore\nset(x ${y})\n", ""},
+        {"region.cmake", "# parencheck: off\nset(x ${\n# parencheck: on\nf([[)]])\n", ""},
     };
     // A marker's line across the ends of the reads: the first 64 KiB, read
     // to tell the file's kind, then blocks of 128 KiB.
@@ -691,7 +696,7 @@ TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
         {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
         {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
         {"[languages]\n\"a\" = \"cobol\"\n",
-         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex markdown)"},
+         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex cmake markdown)"},
         {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
         {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
         {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
@@ -1417,10 +1422,12 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
          true},
         {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
         {{"--lang=cobol", "bad.txt"},
-         "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex markdown)\n",
+         "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex cmake "
+         "markdown)\n",
          true},
         {{"--lang", "Python"},
-         "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex markdown)\n",
+         "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex cmake "
+         "markdown)\n",
          true},
         {{"-x", "bad.txt"}, "'x'", false},
         {{"bad.txt", "-qz"}, "'z'", false},

@@ -24,9 +24,9 @@ compared:
 - a '(' inside an unquoted argument: Pygments' rule for one takes '(' as
   a byte of it, so that "a(b)" closes a parenthesis it never opened, and
   after a '(' too many every command's own "f(" is such an argument;
-- a bracket argument or comment, in Pygments 2.14 (Debian
-  12's), which has no rule for them (2.20 has): "#[[" is a line comment there,
-  "[[ ( ]]" an argument and a parenthesis;
+- a bracket argument or comment, in Pygments 2.14 (Debian 12's), which
+  has no rule for them (2.20 has): "#[[" is a line comment there, "[[ ( ]]"
+  an argument and a parenthesis;
 - a byte no rule of Pygments' takes (an Error token): an unclosed quote,
   "$" that begins no reference ("$CACHE{" among them, which it does not
   know), code out of a command.
