@@ -37,6 +37,7 @@ TEST(CmakeLexer, ParenthesesAndReferencesCount)
         {"a brace after a reference", "f(${a}})\n", ""},
         {"other dollars", "f($ {a} $E{x} $ENVx{ $CACH{ $$ $)\n", ""},
         {"dollars before a reference", "f($${a} $EN${b} $CACHE${c})\n", ""},
+        {"one name after another", "f($ENVCACHE{a $CACHEENV{b $ENVENV{c $ENV$CACHE{d})\n", ""},
         {"a dollar at the end", "f()$", ""},
         {"$ENV at the end", "f()$ENV", ""},
         {"an escaped dollar", "f(\\${a)\n", ""},

@@ -52,6 +52,7 @@ TEST(ReferenceCmake, VariableReferencesBracesCount)
         {"other dollars", "f($ {a} $E{x} $ENVx{ $CACH{ $$)\n", ""},
         {"a dollar before a reference", "f($${a})\n", ""},
         {"a partial ENV before a reference", "f($EN${a})\n", ""},
+        {"one name after another", "f($ENVCACHE{a $CACHEENV{b $ENVENV{c $ENV$CACHE{d})\n", ""},
         {"an escaped dollar", "f(\\${a)\n", ""},
         {"an escaped closing brace", "f(${a\\})\n",
          "F:1:8: error: ')' does not close '{'\nF:1:4: note: '{' opened here\n"},

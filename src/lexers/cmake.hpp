@@ -137,14 +137,21 @@ class cmake_lexer {
                 reader.next_value();
             }
             return EOF;
-        case '$':
-            if (reader.peek() == '{' || (reader.peek() == 'E' && takes(reader, "ENV") && reader.peek() == '{') ||
-                (reader.peek() == 'C' && takes(reader, "CACHE") && reader.peek() == '{')) {
+        case '$': {
+            // "ENV" or "CACHE" whole, or no letter, before the '{'.
+            bool named = true;
+            if (reader.peek() == 'E') {
+                named = takes(reader, "ENV");
+            } else if (reader.peek() == 'C') {
+                named = takes(reader, "CACHE");
+            }
+            if (named && reader.peek() == '{') {
                 reader.next_value();
                 ++references_;
                 return '{';
             }
             return EOF;
+        }
         case '}':
             if (references_ != 0) {
                 --references_;
