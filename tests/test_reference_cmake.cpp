@@ -109,6 +109,8 @@ TEST(ReferenceCmake, BracketArgumentsHoldNoBracket)
         {"after a tab", "f(\t[[)]])\n", ""},
         {"after a carriage return", "f(\r\n[[)]]\r\n)\r\n", ""},
         {"after a quoted argument", "f(\"a\"[[)]])\n", ""},
+        {"after quotes inside an unquoted argument it is bytes", "f(a\"b\"[[)]])\n",
+         "F:1:12: error: ')' with nothing open\n"},
         {"after a bracket argument", "f([[a]][[)]])\n", ""},
         {"after a bracket comment", "f(#[[a]][[)]])\n", ""},
         {"after a ')'", "if((a)[[)]])\n", ""},

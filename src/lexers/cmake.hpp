@@ -15,8 +15,10 @@
 // the byte after it but a newline. A "${" in a quoted argument is not read:
 // its braces are the quoted argument's bytes. A bracket argument begins
 // only where an argument can: at the text's start, after a blank, '(' or
-// ')', or right where a quoted argument, a bracket argument or a bracket
-// comment ends; elsewhere, as in "a[[b]]", '[' is a byte of the argument.
+// ')', or right where a bracket argument, a bracket comment or a quoted
+// argument that began where an argument can ends; elsewhere, as in
+// "a[[b]]" or after the quotes inside an unquoted argument (CMake's legacy
+// "a\"b c\"[[x]]", one argument), '[' is a byte of the argument.
 // A quoted argument, a bracket argument or a bracket comment that the text
 // ends in is told (left_open) at its first byte.
 //
@@ -121,7 +123,9 @@ class cmake_lexer {
         case '"':
             references_ = 0;
             quoted(reader);
-            argument_start_ = true;
+            // Quotes inside an unquoted argument ("-Da=\"b c\"") are of
+            // that argument, which goes on after them.
+            argument_start_ = start;
             return EOF;
         case '[':
             if (start) {

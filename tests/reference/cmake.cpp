@@ -14,8 +14,10 @@
 //   next '"' ends it.
 // - A bracket argument begins where an argument can begin: at the text's
 //   start, after a blank (space, tab, '\r', '\n'), after '(' or ')', or
-//   right after a quoted argument, a bracket argument or a bracket comment
-//   ends; there '[', n times '=' and '[' open it, and the first ']', n times
+//   right after a bracket argument or a bracket comment ends, or a quoted
+//   argument that began where an argument can (not one inside an unquoted
+//   argument, CMake's legacy "a\"b c\"", one argument); there '[', n times '=' and '[' open it, and the first ']', n
+//   times
 //   '=' and ']' close it, as they close a bracket comment opened by '#'.
 // - A backslash in code takes the byte after it ("\(", "\$", "\#", "\""),
 //   but for a newline.
@@ -88,8 +90,9 @@ ref_lexed cmake_brackets(std::string_view text)
                 if (q >= text.size()) {
                     return {brackets, ref_open_token{p, "\""}};
                 }
+                // Quotes inside an unquoted argument are of it: an argument
+                // begins after them only if one could before.
                 p = q + 1;
-                argument_start = true;
             } else if (equals != std::string_view::npos) {
                 const std::string close = "]" + std::string(equals, '=') + "]";
                 const std::size_t end = text.find(close, from + equals + 2);
