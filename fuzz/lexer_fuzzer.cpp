@@ -16,6 +16,7 @@
 #include "lint/check.hpp"
 #include "reference.hpp"
 #include "reference/c.hpp"
+#include "reference/cmake.hpp"
 #include "reference/js.hpp"
 #include "reference/lisp.hpp"
 #include "reference/python.hpp"
@@ -147,6 +148,7 @@ constexpr language_under_test languages_under_test[] = {
     lisp_family<ref_lisp_dialect::clojure>("clojure", "f.clj"),
     // Last, so that the rows before keep their numbers.
     {"toml", "toml", "f.toml", nesting_of<toml_brackets>, never},
+    {"cmake", "cmake", "f.cmake", nesting_of<cmake_brackets>, never},
 };
 
 // A language added to the linter's table without a line above, or a line

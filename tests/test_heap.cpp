@@ -375,6 +375,9 @@ std::vector<language_file> files_of_every_language()
         {"shell", "heap.sh", shell},
         {"tex", "heap.tex", repeated("{", 300) + repeated("}", 300) + "\n"},
         {"toml", "heap.toml", "x = [" + repeated("{a = [", 150) + repeated("]}", 150) + "] # (\n"},
+        // Commands' parentheses and references' braces, deeper than the
+        // first room for open brackets.
+        {"cmake", "CMakeLists.txt", "f(" + nested + " " + repeated("${a", 150) + repeated("}", 150) + ")\n"},
         // A document, read whole, and its block's code by its language.
         {"markdown", "heap.md", "Text (\n\n```python\nx = " + nested + "\n```\n"},
         {"html", "heap.html", "<p>(</p><script>\nx = " + nested + ";\n</script>\n"},

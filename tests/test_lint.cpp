@@ -267,6 +267,9 @@ TEST_F(Lint, ATokenTheFileEndsInIsReportedAtItsOpening)
         {"string.toml", "x = [\"\"\"\n]", {}, "string.toml:1:6: error: '\"\"\"' is never closed\n", 1},
         {"Cargo.lock", "[[package]\nname = \"a]\"\n", {}, "Cargo.lock:1:1: error: '[' is never closed\n", 1},
         {"poetry.lock", "[metadata]\nfiles = {a = ['x]']} # ]\n", {}, "", 0},
+        {"quoted.cmake", "message(\"a (", {}, "quoted.cmake:1:9: error: '\"' is never closed\n", 1},
+        {"CMakeLists.txt", "set(x\n  [==[ (", {}, "CMakeLists.txt:2:3: error: '[==[' is never closed\n", 1},
+        {"comment.cmake", "f()\n#[[ (", {}, "comment.cmake:2:1: error: '#[[' is never closed\n", 1},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -563,6 +566,8 @@ TEST_F(Lint, SuppressionCommentsSilenceWhatTheyCover)
         {"line.sh", "case $x in a) ;; esac ) # parencheck: ignore\n", ""},
         {"catcode.tex", "\\catcode`\\[=1 \\catcode`\\]=2\n% parencheck: off\n\\def\\x[a}\n% parencheck: on\n{b}\n", ""},
         {"notes.dat", "see (1 # parencheck: ignore\n", "notes.dat:1:5: error: '(' is never closed\n"},
+        {"CMakeLists.txt", "if(a # parencheck: ignore\nset(x ${y})\n", ""},
+        {"region.cmake", "# parencheck: off\nset(x ${\n# parencheck: on\nf([[)]])\n", ""},
     };
     // A marker's line across the ends of the reads: the first 64 KiB, read
     // to tell the file's kind, then blocks of 128 KiB.
@@ -694,7 +699,7 @@ TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
         {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
         {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
         {"[languages]\n\"a\" = \"cobol\"\n",
-         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml markdown html)"},
+         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml cmake markdown html)"},
         {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
         {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
         {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
@@ -1460,11 +1465,11 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
         {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
         {{"--lang=cobol", "bad.dat"},
          "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml "
-         "markdown html)\n",
+         "cmake markdown html)\n",
          true},
         {{"--lang", "Python"},
          "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex toml "
-         "markdown html)\n",
+         "cmake markdown html)\n",
          true},
         {{"-x", "bad.dat"}, "'x'", false},
         {{"bad.dat", "-qz"}, "'z'", false},

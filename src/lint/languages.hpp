@@ -26,9 +26,9 @@ struct language {
     const char *name;
     // What --help says of it.
     const char *summary;
-    // The endings of the files' names, with their dot; or, without one, a
-    // whole name, which a file's name must be after its last '/'
-    // ("Cargo.lock", not "MyCargo.lock").
+    // The endings of the files' names, with their dot; one without a dot
+    // is a file's whole name ("CMakeLists.txt", "Cargo.lock"), which an
+    // ending of another row does not outweigh.
     std::span<const std::string_view> extensions;
     // The programs of a "#!" first line (python matches python3 and
     // python3.11 too), and the modes of an editor's mode line.
@@ -60,6 +60,7 @@ inline constexpr std::string_view tex_extensions[] = {".tex", ".sty", ".cls", ".
 inline constexpr std::string_view toml_extensions[] = {".toml", "Cargo.lock", "poetry.lock"};
 inline constexpr std::string_view markdown_extensions[] = {".md", ".markdown"};
 inline constexpr std::string_view html_extensions[] = {".html", ".htm", ".xhtml", ".xml", ".svg"};
+inline constexpr std::string_view cmake_extensions[] = {"CMakeLists.txt", ".cmake"};
 
 // The Lisp dialects' endings, programs and modes, from the tables of its
 // dialects.
@@ -87,7 +88,8 @@ template <std::size_t N> constexpr names lisp_row_names(const lisp_dialect_name 
 
 // The scan of each language, from src/lexers/NAME.hpp: the build compiles
 // one unit for each scan declared here (scan.cpp.in).
-scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex, scan_toml;
+scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex, scan_toml,
+    scan_cmake;
 // Documents, whose code each language's scan reads (lint/markdown.cpp,
 // lint/html.cpp).
 scan_function scan_markdown, scan_html;
@@ -160,6 +162,14 @@ inline constexpr std::array languages{
              {"toml", "conf-toml"},
              {"#"},
              scan_toml},
+    language{"cmake",
+             "CMake: ( ) and the braces of ${ }, $ENV{ } and $CACHE{ }; not in\n"
+             "# comments, quoted and bracket arguments, nor after a backslash",
+             languages_detail::cmake_extensions,
+             {},
+             {"cmake"},
+             {"#"},
+             scan_cmake},
     language{"markdown",
              "Markdown: the code of fenced blocks whose info string names a\n"
              "language above, by its rules; prose is not checked",
@@ -193,19 +203,22 @@ template <typename Matches> constexpr const language *first_where(names language
     return nullptr;
 }
 
-// Whether a file so named has this ending, or is this whole name (an
-// ending without a dot).
-constexpr bool named_by(std::string_view path, std::string_view ending)
+// A file's name, without its directories.
+constexpr std::string_view base_name(std::string_view path)
 {
-    if (ending.starts_with('.')) {
-        return path.ends_with(ending);
-    }
     const std::size_t slash = path.rfind('/');
-    return path.substr(slash == std::string_view::npos ? 0 : slash + 1) == ending;
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 constexpr const language *by_extension(std::string_view path)
 {
+    for (const language &l : languages) {
+        for (const std::string_view name : l.extensions) {
+            if (!name.starts_with('.') && base_name(path) == name) {
+                return &l;
+            }
+        }
+    }
     // The C family's own choice, which knows a C++ library's headers too.
     const bool of_c_family = c_dialect_of(path).has_value();
     for (const language &l : languages) {
@@ -215,7 +228,7 @@ constexpr const language *by_extension(std::string_view path)
     }
     for (const language &l : languages) {
         for (const std::string_view extension : l.extensions) {
-            if (l.scan != scan_c && named_by(path, extension)) {
+            if (l.scan != scan_c && extension.starts_with('.') && path.ends_with(extension)) {
                 return &l;
             }
         }

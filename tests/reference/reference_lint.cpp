@@ -8,6 +8,7 @@
 // sees, a line each, "FILE:OFFSET:BRACKET" with the offset in bytes from 0:
 // what a benchmark that edits files where the language has a bracket needs.
 #include "c.hpp"
+#include "cmake.hpp"
 #include "js.hpp"
 #include "lisp.hpp"
 #include "python.hpp"
@@ -97,6 +98,7 @@ const language languages[] = {
     {"shell", nesting_of<shell_brackets>, shell_brackets},
     {"tex", nesting_of<tex_brackets>, tex_brackets},
     {"toml", nesting_of<toml_brackets>, toml_brackets},
+    {"cmake", nesting_of<cmake_brackets>, cmake_brackets},
 };
 
 const language *find_language(std::string_view name)
