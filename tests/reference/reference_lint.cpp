@@ -15,6 +15,7 @@
 #include "rust.hpp"
 #include "shell.hpp"
 #include "tex.hpp"
+#include "yaml.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -95,6 +96,7 @@ const language languages[] = {
     {"lisp", nullptr, nullptr, lisp_file_first_fault, lisp_file_brackets},
     {"shell", nesting_of<shell_brackets>, shell_brackets},
     {"tex", nesting_of<tex_brackets>, tex_brackets},
+    {"yaml", nesting_of<yaml_brackets>, yaml_brackets},
 };
 
 const language *find_language(std::string_view name)
