@@ -12,6 +12,7 @@
 #include "lexers/rust.hpp"
 #include "lexers/shell.hpp"
 #include "lexers/tex.hpp"
+#include "lexers/yaml.hpp"
 #include "lint/check.hpp"
 #include "reference.hpp"
 #include "reference/c.hpp"
@@ -21,6 +22,7 @@
 #include "reference/rust.hpp"
 #include "reference/shell.hpp"
 #include "reference/tex.hpp"
+#include "reference/yaml.hpp"
 #include "scan_support.hpp"
 
 #include <algorithm>
@@ -135,6 +137,7 @@ constexpr language_under_test languages_under_test[] = {
     c_family<c_dialect::jsonc>("jsonc", "f.jsonc"),
     {"rust", "rust", "f.rs", nesting_of<rust_brackets>, beyond_rust_characters},
     {"tex", "tex", "f.tex", nesting_of<tex_brackets>, never},
+    {"yaml", "yaml", "f.yaml", nesting_of<yaml_brackets>, never},
     {"shell", "shell", "f.sh", nesting_of<shell_brackets>, never},
     lisp_family<ref_lisp_dialect::common_lisp>("common-lisp", "f.lisp"),
     lisp_family<ref_lisp_dialect::scheme>("scheme", "f.scm"),
