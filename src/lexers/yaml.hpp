@@ -116,6 +116,7 @@ struct yaml_lexer {
 
     // The byte that begins a token, taken: the bracket, or 0 when the token
     // is none.
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity): a case for each byte that begins a token.
     template <typename Cursor> int token(Cursor &reader, int c)
     {
         using namespace yaml_detail;
@@ -475,52 +476,66 @@ struct yaml_lexer {
     // After a plain scalar's first byte, at this column: the rest of it.
     template <typename Cursor> void plain(Cursor &reader, std::uint64_t col)
     {
-        using namespace yaml_detail;
         save_key(col);
         // Its next lines must be past the top it began with.
         const std::uint64_t least = indents_.empty() ? 0 : indents_.top() + 1;
-        for (;;) {
-            int c = peek(reader);
-            while (!ends_token(c)) {
-                if (depth_ != 0 && (is_flow_indicator(c) || c == '?')) {
-                    return;
-                }
-                take(reader);
-                const int next = peek(reader);
-                if (c == ':' && (ends_token(next) || (depth_ != 0 && is_flow_indicator(next)))) {
-                    const std::uint64_t at = pos_ - line_start_;
-                    unwind(at);
-                    value(at);
-                    return;
-                }
-                c = next;
-            }
-            while (c == ' ' || c == '\t' || c == '\r') {
-                take(reader);
-                c = peek(reader);
-            }
-            if (c == EOF || c == '#') {
-                return;
-            }
-            if (c != '\n') {
-                continue;
-            }
-            while (peek(reader) == '\n') {
-                take(reader);
-                newline();
-                if (marker_ahead(reader)) {
-                    return;
-                }
-                c = peek(reader);
-                while (c == ' ' || c == '\t' || c == '\r') {
-                    take(reader);
-                    c = peek(reader);
-                }
-            }
-            if (c == EOF || c == '#' || (depth_ == 0 && next_column(reader) < least)) {
+        while (chunk(reader)) {
+            const int c = skip_blanks(reader);
+            if (c == EOF || c == '#' || (c == '\n' && !joins_next_line(reader, least))) {
                 return;
             }
         }
+    }
+
+    // The rest of a plain scalar's run of bytes: true when a blank or the
+    // end follows it, false when the scalar ends there (before a flow
+    // indicator, or at a ':' that is one, taken).
+    template <typename Cursor> bool chunk(Cursor &reader)
+    {
+        using namespace yaml_detail;
+        int c = peek(reader);
+        while (!ends_token(c)) {
+            if (depth_ != 0 && (is_flow_indicator(c) || c == '?')) {
+                return false;
+            }
+            take(reader);
+            const int next = peek(reader);
+            if (c == ':' && (ends_token(next) || (depth_ != 0 && is_flow_indicator(next)))) {
+                const std::uint64_t at = pos_ - line_start_;
+                unwind(at);
+                value(at);
+                return false;
+            }
+            c = next;
+        }
+        return true;
+    }
+
+    // The blanks of a line next, taken: the byte after them.
+    template <typename Cursor> int skip_blanks(Cursor &reader)
+    {
+        int c = peek(reader);
+        while (c == ' ' || c == '\t' || c == '\r') {
+            take(reader);
+            c = peek(reader);
+        }
+        return c;
+    }
+
+    // At a newline after a plain scalar's run: whether the next line that is
+    // not blank goes on with it, its blanks taken.
+    template <typename Cursor> bool joins_next_line(Cursor &reader, std::uint64_t least)
+    {
+        int c = '\n';
+        while (c == '\n') {
+            take(reader);
+            newline();
+            if (marker_ahead(reader)) {
+                return false;
+            }
+            c = skip_blanks(reader);
+        }
+        return c != EOF && c != '#' && (depth_ != 0 || next_column(reader) >= least);
     }
 
     // At a line's start, nothing given back: whether a document's marker

@@ -144,6 +144,7 @@ class scanner {
     }
 
     // What begins at p_: false once the text ends in a quoted scalar.
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity): a case for each byte that begins a token.
     bool token()
     {
         const char c = text_[p_];
@@ -388,43 +389,53 @@ class scanner {
         save_key(col);
         const long top_then = top();
         ++p_;
-        for (;;) {
-            while (p_ < text_.size()) {
-                const char c = text_[p_];
-                if (is_blank(c) || (depth_ != 0 && (is_flow_indicator(c) || c == '?'))) {
-                    break;
-                }
-                if (c == ':' && (blank_at(p_ + 1) || (depth_ != 0 && is_flow_indicator(text_[p_ + 1])))) {
-                    return;
-                }
-                ++p_;
-            }
-            if (p_ >= text_.size() || !is_blank(text_[p_])) {
-                return;
-            }
-            while (p_ < text_.size() && (text_[p_] == ' ' || text_[p_] == '\t' || text_[p_] == '\r')) {
-                ++p_;
-            }
-            if (p_ >= text_.size() || text_[p_] == '#') {
-                return;
-            }
-            if (text_[p_] != '\n') {
-                continue;
-            }
-            while (p_ < text_.size() && text_[p_] == '\n') {
-                newline(p_++);
-                if (marker_at(p_)) {
-                    return;
-                }
-                while (p_ < text_.size() && (text_[p_] == ' ' || text_[p_] == '\t' || text_[p_] == '\r')) {
-                    ++p_;
-                }
-            }
-            if (p_ >= text_.size() || text_[p_] == '#' ||
-                (depth_ == 0 && static_cast<long>(column(p_)) < top_then + 1)) {
+        while (chunk()) {
+            skip_blanks();
+            if (p_ >= text_.size() || text_[p_] == '#' || (text_[p_] == '\n' && !joins_next_line(top_then))) {
                 return;
             }
         }
+    }
+
+    // The rest of a plain scalar's run of bytes: true when a blank or the
+    // end follows it, false when the scalar ends there.
+    bool chunk()
+    {
+        while (p_ < text_.size()) {
+            const char c = text_[p_];
+            if (is_blank(c)) {
+                return true;
+            }
+            if (depth_ != 0 && (is_flow_indicator(c) || c == '?')) {
+                return false;
+            }
+            if (c == ':' && (blank_at(p_ + 1) || (depth_ != 0 && is_flow_indicator(text_[p_ + 1])))) {
+                return false;
+            }
+            ++p_;
+        }
+        return true;
+    }
+
+    void skip_blanks()
+    {
+        while (p_ < text_.size() && (text_[p_] == ' ' || text_[p_] == '\t' || text_[p_] == '\r')) {
+            ++p_;
+        }
+    }
+
+    // At a newline after a plain scalar's run: whether the next line that is
+    // not blank goes on with it.
+    bool joins_next_line(long top_then)
+    {
+        while (p_ < text_.size() && text_[p_] == '\n') {
+            newline(p_++);
+            if (marker_at(p_)) {
+                return false;
+            }
+            skip_blanks();
+        }
+        return p_ < text_.size() && text_[p_] != '#' && (depth_ != 0 || static_cast<long>(column(p_)) >= top_then + 1);
     }
 
     std::string_view text_;
