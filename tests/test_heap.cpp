@@ -374,6 +374,9 @@ std::vector<language_file> files_of_every_language()
         {"lisp", "heap.lisp", nested + "\n"},
         {"shell", "heap.sh", shell},
         {"tex", "heap.tex", repeated("{", 300) + repeated("}", 300) + "\n"},
+        // Block collections deeper than the YAML lexer's room for their
+        // columns.
+        {"yaml", "heap.yaml", repeated("- ", 40) + "k: " + repeated("[", 300) + repeated("]", 300) + "\n"},
         // A document, read whole, and its block's code by its language.
         {"markdown", "heap.md", "Text (\n\n```python\nx = " + nested + "\n```\n"},
     };
@@ -469,10 +472,11 @@ TEST(Heap, WithNoMemoryForTheGuessTheFaultIsStillReported)
 }
 
 // The bracket each language opens in a text of nothing else: TeX's are
-// braces.
+// braces, YAML's the brackets of flow collections.
 char opening_of(const language &lang)
 {
-    return std::string_view(lang.name) == "tex" ? '{' : '(';
+    const std::string_view name(lang.name);
+    return name == "tex" ? '{' : name == "yaml" ? '[' : '(';
 }
 
 // The most bytes held at once by one scan of text, with an array of open

@@ -691,7 +691,7 @@ TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
         {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
         {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
         {"[languages]\n\"a\" = \"cobol\"\n",
-         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex markdown)"},
+         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex yaml markdown)"},
         {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
         {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
         {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
@@ -1417,10 +1417,12 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
          true},
         {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
         {{"--lang=cobol", "bad.txt"},
-         "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex markdown)\n",
+         "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex yaml "
+         "markdown)\n",
          true},
         {{"--lang", "Python"},
-         "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex markdown)\n",
+         "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex yaml "
+         "markdown)\n",
          true},
         {{"-x", "bad.txt"}, "'x'", false},
         {{"bad.txt", "-qz"}, "'z'", false},
