@@ -258,6 +258,12 @@ TEST_F(Lint, ATokenTheFileEndsInIsReportedAtItsOpening)
         {"quote.sh", "echo 'a (", {}, "quote.sh:1:6: error: ''' is never closed\n", 1},
         {"substitution.sh", "x=\"$(f (", {}, "substitution.sh:1:8: error: '(' is never closed\n", 1},
         {"here.sh", "cat <<EOF\n(\n", {}, "", 0},
+        {"ci.yml",
+         "run: echo ${{ matrix.os }} (x\nwith: {a: [b}\n",
+         {},
+         "ci.yml:2:13: error: '}' does not close '['\nci.yml:2:11: note: '[' opened here\n",
+         1},
+        {"quote.yaml", "k: [\"a\n", {}, "quote.yaml:1:5: error: '\"' is never closed\n", 1},
         {"verbatim.tex",
          "\\begin {verbatim}\n{",
          {},
@@ -559,6 +565,7 @@ TEST_F(Lint, SuppressionCommentsSilenceWhatTheyCover)
         {"region.lisp", ";; parencheck: off\n(((\n;; parencheck: on\n(a)\n", ""},
         {"line.sh", "case $x in a) ;; esac ) # parencheck: ignore\n", ""},
         {"catcode.tex", "\\catcode`\\[=1 \\catcode`\\]=2\n% parencheck: off\n\\def\\x[a}\n% parencheck: on\n{b}\n", ""},
+        {"line.yaml", "k: [a # parencheck: ignore\nj: {b}\n", ""},
         {"prose.txt", "see (1 # parencheck: ignore\n", "prose.txt:1:5: error: '(' is never closed\n"},
     };
     // A marker's line across the ends of the reads: the first 64 KiB, read
