@@ -13,6 +13,7 @@
 #include "lexers/shell.hpp"
 #include "lexers/tex.hpp"
 #include "lexers/toml.hpp"
+#include "lexers/yaml.hpp"
 #include "lint/check.hpp"
 #include "reference.hpp"
 #include "reference/c.hpp"
@@ -24,6 +25,7 @@
 #include "reference/shell.hpp"
 #include "reference/tex.hpp"
 #include "reference/toml.hpp"
+#include "reference/yaml.hpp"
 #include "scan_support.hpp"
 
 #include <algorithm>
@@ -134,8 +136,6 @@ constexpr language_under_test languages_under_test[] = {
     c_family<c_dialect::scala>("scala", "f.scala"),
     c_family<c_dialect::dart>("dart", "f.dart"),
     c_family<c_dialect::css>("css", "f.css"),
-    c_family<c_dialect::scss>("scss", "f.scss"),
-    c_family<c_dialect::less>("less", "f.less"),
     c_family<c_dialect::json>("json", "f.json"),
     c_family<c_dialect::jsonc>("jsonc", "f.jsonc"),
     {"rust", "rust", "f.rs", nesting_of<rust_brackets>, beyond_rust_characters},
@@ -149,6 +149,9 @@ constexpr language_under_test languages_under_test[] = {
     // Last, so that the rows before keep their numbers.
     {"toml", "toml", "f.toml", nesting_of<toml_brackets>, never},
     {"cmake", "cmake", "f.cmake", nesting_of<cmake_brackets>, never},
+    c_family<c_dialect::scss>("scss", "f.scss"),
+    c_family<c_dialect::less>("less", "f.less"),
+    {"yaml", "yaml", "f.yaml", nesting_of<yaml_brackets>, never},
 };
 
 // A language added to the linter's table without a line above, or a line

@@ -29,7 +29,7 @@ inline constexpr std::size_t ROW_SHIFT = 61;
 // a fault must be found at its place wherever it falls in a block, not
 // only go unreported where there is none.
 inline void expect_lexer_rows(std::string_view language, const lexer_row *rows, std::size_t count,
-                              std::string_view path = "")
+                              std::string_view path = "", std::string_view line_comment = "")
 {
     for (std::size_t i = 0; i < count; ++i) {
         const lexer_row &r = rows[i];
@@ -39,11 +39,16 @@ inline void expect_lexer_rows(std::string_view language, const lexer_row *rows, 
                 EXPECT_EQ(lint_report(language, r.text, buffer_size, isa, path), r.place);
             }
         }
-        const std::string shifted = std::string(ROW_SHIFT, ' ') + r.text;
+        // Where blanks before a line change its meaning (YAML's indentation),
+        // the text moves down a line instead: a comment line of as many bytes.
+        const std::string shifted =
+            line_comment.empty()
+                ? std::string(ROW_SHIFT, ' ') + r.text
+                : std::string(line_comment) + std::string(ROW_SHIFT - line_comment.size() - 1, ' ') + "\n" + r.text;
+        const std::string place = line_comment.empty() ? moved_right(r.place, ROW_SHIFT) : moved_down(r.place, 1);
         for (const std::size_t buffer_size : {std::size_t{0}, std::size_t{1}}) {
             SCOPED_TRACE(testing::Message() << r.what << ", shifted, buffer " << buffer_size);
-            EXPECT_EQ(lint_report(language, shifted, buffer_size, best_vector_isa(), path),
-                      moved_right(r.place, ROW_SHIFT));
+            EXPECT_EQ(lint_report(language, shifted, buffer_size, best_vector_isa(), path), place);
         }
     }
 }

@@ -191,4 +191,28 @@ inline std::string moved_right(const std::string &place, std::size_t blanks)
     }
 }
 
+// The same place lines further down: the row's text after as many lines.
+inline std::string moved_down(const std::string &place, std::size_t lines)
+{
+    std::string out;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t stdin_line = place.find("<stdin>:", at);
+        const std::size_t opened_line = place.find(" at ", at);
+        const std::size_t found = std::min(stdin_line, opened_line);
+        if (found == std::string::npos) {
+            out += place.substr(at);
+            return out;
+        }
+        const std::size_t line = found + (found == stdin_line ? 8 : 4);
+        std::size_t end = line;
+        while (end < place.size() && place[end] >= '0' && place[end] <= '9') {
+            ++end;
+        }
+        out += place.substr(at, line - at);
+        out += std::to_string(std::stoull(place.substr(line, end - line)) + lines);
+        at = end;
+    }
+}
+
 #endif

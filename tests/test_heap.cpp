@@ -378,6 +378,9 @@ std::vector<language_file> files_of_every_language()
         // Commands' parentheses and references' braces, deeper than the
         // first room for open brackets.
         {"cmake", "CMakeLists.txt", "f(" + nested + " " + repeated("${a", 150) + repeated("}", 150) + ")\n"},
+        // Block collections deeper than the YAML lexer's room for their
+        // columns.
+        {"yaml", "heap.yaml", repeated("- ", 40) + "k: " + repeated("[", 300) + repeated("]", 300) + "\n"},
         // A document, read whole, and its block's code by its language.
         {"markdown", "heap.md", "Text (\n\n```python\nx = " + nested + "\n```\n"},
         {"html", "heap.html", "<p>(</p><script>\nx = " + nested + ";\n</script>\n"},
@@ -474,13 +477,12 @@ TEST(Heap, WithNoMemoryForTheGuessTheFaultIsStillReported)
 }
 
 // The bracket each language opens in a text of nothing else: TeX's are
-// braces, TOML's square brackets (its parentheses are none).
+// braces, TOML's and YAML's square brackets (TOML's parentheses are none,
+// and YAML's brackets are its flow collections').
 char opening_of(const language &lang)
 {
-    if (std::string_view(lang.name) == "tex") {
-        return '{';
-    }
-    return std::string_view(lang.name) == "toml" ? '[' : '(';
+    const std::string_view name(lang.name);
+    return name == "tex" ? '{' : name == "toml" || name == "yaml" ? '[' : '(';
 }
 
 // The most bytes held at once by one scan of text, with an array of open

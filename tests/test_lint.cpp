@@ -258,6 +258,12 @@ TEST_F(Lint, ATokenTheFileEndsInIsReportedAtItsOpening)
         {"quote.sh", "echo 'a (", {}, "quote.sh:1:6: error: ''' is never closed\n", 1},
         {"substitution.sh", "x=\"$(f (", {}, "substitution.sh:1:8: error: '(' is never closed\n", 1},
         {"here.sh", "cat <<EOF\n(\n", {}, "", 0},
+        {"ci.yml",
+         "run: echo ${{ matrix.os }} (x\nwith: {a: [b}\n",
+         {},
+         "ci.yml:2:13: error: '}' does not close '['\nci.yml:2:11: note: '[' opened here\n",
+         1},
+        {"quote.yaml", "k: [\"a\n", {}, "quote.yaml:1:5: error: '\"' is never closed\n", 1},
         {"verbatim.tex",
          "\\begin {verbatim}\n{",
          {},
@@ -568,6 +574,7 @@ TEST_F(Lint, SuppressionCommentsSilenceWhatTheyCover)
         {"notes.dat", "see (1 # parencheck: ignore\n", "notes.dat:1:5: error: '(' is never closed\n"},
         {"CMakeLists.txt", "if(a # parencheck: ignore\nset(x ${y})\n", ""},
         {"region.cmake", "# parencheck: off\nset(x ${\n# parencheck: on\nf([[)]])\n", ""},
+        {"line.yaml", "k: [a # parencheck: ignore\nj: {b}\n", ""},
     };
     // A marker's line across the ends of the reads: the first 64 KiB, read
     // to tell the file's kind, then blocks of 128 KiB.
@@ -699,7 +706,7 @@ TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
         {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
         {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
         {"[languages]\n\"a\" = \"cobol\"\n",
-         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml cmake markdown html)"},
+         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml cmake yaml markdown html)"},
         {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
         {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
         {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
@@ -1465,11 +1472,11 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
         {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
         {{"--lang=cobol", "bad.dat"},
          "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml "
-         "cmake markdown html)\n",
+         "cmake yaml markdown html)\n",
          true},
         {{"--lang", "Python"},
          "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex toml "
-         "cmake markdown html)\n",
+         "cmake yaml markdown html)\n",
          true},
         {{"-x", "bad.dat"}, "'x'", false},
         {{"bad.dat", "-qz"}, "'z'", false},

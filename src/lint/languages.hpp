@@ -58,6 +58,7 @@ inline constexpr std::string_view rust_extensions[] = {".rs"};
 inline constexpr std::string_view shell_extensions[] = {".sh", ".bash"};
 inline constexpr std::string_view tex_extensions[] = {".tex", ".sty", ".cls", ".ltx"};
 inline constexpr std::string_view toml_extensions[] = {".toml", "Cargo.lock", "poetry.lock"};
+inline constexpr std::string_view yaml_extensions[] = {".yml", ".yaml"};
 inline constexpr std::string_view markdown_extensions[] = {".md", ".markdown"};
 inline constexpr std::string_view html_extensions[] = {".html", ".htm", ".xhtml", ".xml", ".svg"};
 inline constexpr std::string_view cmake_extensions[] = {"CMakeLists.txt", ".cmake"};
@@ -89,7 +90,7 @@ template <std::size_t N> constexpr names lisp_row_names(const lisp_dialect_name 
 // The scan of each language, from src/lexers/NAME.hpp: the build compiles
 // one unit for each scan declared here (scan.cpp.in).
 scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex, scan_toml,
-    scan_cmake;
+    scan_cmake, scan_yaml;
 // Documents, whose code each language's scan reads (lint/markdown.cpp,
 // lint/html.cpp).
 scan_function scan_markdown, scan_html;
@@ -170,6 +171,14 @@ inline constexpr std::array languages{
              {"cmake"},
              {"#"},
              scan_cmake},
+    language{"yaml",
+             "YAML: the brackets of flow collections, not in comments, quoted,\n"
+             "plain and block scalars, tags and directives",
+             languages_detail::yaml_extensions,
+             {},
+             {"yaml"},
+             {"#"},
+             scan_yaml},
     language{"markdown",
              "Markdown: the code of fenced blocks whose info string names a\n"
              "language above, by its rules; prose is not checked",

@@ -17,6 +17,7 @@
 #include "shell.hpp"
 #include "tex.hpp"
 #include "toml.hpp"
+#include "yaml.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -99,6 +100,7 @@ const language languages[] = {
     {"tex", nesting_of<tex_brackets>, tex_brackets},
     {"toml", nesting_of<toml_brackets>, toml_brackets},
     {"cmake", nesting_of<cmake_brackets>, cmake_brackets},
+    {"yaml", nesting_of<yaml_brackets>, yaml_brackets},
 };
 
 const language *find_language(std::string_view name)
