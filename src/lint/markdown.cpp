@@ -79,7 +79,9 @@ class document_reader {
 
     int leave(MD_BLOCKTYPE type)
     {
-        if (type != MD_BLOCK_CODE) {
+        // md4c goes on to the blocks after one whose leaving asked it to
+        // stop: the first verdict that is not good stays the document's.
+        if (type != MD_BLOCK_CODE || result_.status != scan_status::good) {
             return 0;
         }
         result_ = block_.check(open_, isa_, hint_);
