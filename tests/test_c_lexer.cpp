@@ -61,11 +61,10 @@ std::string fast_place(std::string_view text, c_dialect dialect, std::size_t buf
     return "";
 }
 
-constexpr std::array all_dialects{c_dialect::c,      c_dialect::cpp,   c_dialect::objc,   c_dialect::objcpp,
-                                  c_dialect::cuda,   c_dialect::java,  c_dialect::csharp, c_dialect::go,
-                                  c_dialect::kotlin, c_dialect::swift, c_dialect::scala,  c_dialect::dart,
-                                  c_dialect::css,    c_dialect::scss,  c_dialect::less,   c_dialect::json,
-                                  c_dialect::jsonc};
+constexpr std::array all_dialects{
+    c_dialect::c,      c_dialect::cpp,  c_dialect::objc,   c_dialect::objcpp, c_dialect::cuda,  c_dialect::java,
+    c_dialect::csharp, c_dialect::go,   c_dialect::kotlin, c_dialect::swift,  c_dialect::scala, c_dialect::dart,
+    c_dialect::css,    c_dialect::scss, c_dialect::less,   c_dialect::json,   c_dialect::jsonc};
 
 // Pieces of text, each a place where a lexer may go wrong.
 constexpr std::string_view pieces[] = {

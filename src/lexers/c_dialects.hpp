@@ -36,16 +36,14 @@ struct c_dialect_suffix {
 // whose lexical rules hold for C's headers too (its digit separators are
 // C23's), as C++ libraries name their headers .h as often as not.
 inline constexpr c_dialect_suffix c_dialect_suffixes[] = {
-    {".c", c_dialect::c},         {".h", c_dialect::cpp},      {".cc", c_dialect::cpp},
-    {".cpp", c_dialect::cpp},     {".cxx", c_dialect::cpp},    {".hpp", c_dialect::cpp},
-    {".hh", c_dialect::cpp},      {".hxx", c_dialect::cpp},    {".C", c_dialect::cpp},
-    {".H", c_dialect::cpp},       {".tcc", c_dialect::cpp},    {".m", c_dialect::objc},
-    {".mm", c_dialect::objcpp},   {".cu", c_dialect::cuda},    {".cuh", c_dialect::cuda},
-    {".java", c_dialect::java},   {".cs", c_dialect::csharp},  {".go", c_dialect::go},
-    {".kt", c_dialect::kotlin},   {".kts", c_dialect::kotlin}, {".swift", c_dialect::swift},
-    {".scala", c_dialect::scala}, {".sc", c_dialect::scala},   {".dart", c_dialect::dart},
-    {".css", c_dialect::css},     {".scss", c_dialect::scss},  {".less", c_dialect::less},
-    {".json", c_dialect::json},   {".jsonc", c_dialect::jsonc},
+    {".c", c_dialect::c},         {".h", c_dialect::cpp},       {".cc", c_dialect::cpp},    {".cpp", c_dialect::cpp},
+    {".cxx", c_dialect::cpp},     {".hpp", c_dialect::cpp},     {".hh", c_dialect::cpp},    {".hxx", c_dialect::cpp},
+    {".C", c_dialect::cpp},       {".H", c_dialect::cpp},       {".tcc", c_dialect::cpp},   {".m", c_dialect::objc},
+    {".mm", c_dialect::objcpp},   {".cu", c_dialect::cuda},     {".cuh", c_dialect::cuda},  {".java", c_dialect::java},
+    {".cs", c_dialect::csharp},   {".go", c_dialect::go},       {".kt", c_dialect::kotlin}, {".kts", c_dialect::kotlin},
+    {".swift", c_dialect::swift}, {".scala", c_dialect::scala}, {".sc", c_dialect::scala},  {".dart", c_dialect::dart},
+    {".css", c_dialect::css},     {".scss", c_dialect::scss},   {".less", c_dialect::less}, {".json", c_dialect::json},
+    {".jsonc", c_dialect::jsonc},
 };
 
 // The dialect of the file at path, or none when the family does not know it.

@@ -97,8 +97,8 @@ void embedded_code::add(std::string_view bytes)
         // The document's line and column of this byte, and so of the
         // line's first.
         const std::size_t offset = address - start;
-        const auto line = static_cast<std::size_t>(
-            std::upper_bound(line_starts_.begin(), line_starts_.end(), offset) - line_starts_.begin());
+        const auto line = static_cast<std::size_t>(std::upper_bound(line_starts_.begin(), line_starts_.end(), offset) -
+                                                   line_starts_.begin());
         origins_.back().line = line;
         origins_.back().shift =
             static_cast<std::int64_t>(offset - line_starts_[line - 1]) - static_cast<std::int64_t>(line_column_);

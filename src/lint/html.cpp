@@ -29,9 +29,8 @@ constexpr char lower(char c)
 
 bool same_folded(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 constexpr bool is_space(char c)
@@ -85,8 +84,7 @@ constexpr std::string_view javascript_types[] = {
 };
 constexpr std::string_view jsx_types[] = {"text/babel", "text/jsx"};
 constexpr std::string_view typescript_types[] = {"text/typescript", "application/typescript"};
-constexpr std::string_view json_types[] = {"application/json", "application/ld+json", "importmap",
-                                           "speculationrules"};
+constexpr std::string_view json_types[] = {"application/json", "application/ld+json", "importmap", "speculationrules"};
 
 bool listed(std::string_view type, std::span<const std::string_view> types)
 {
@@ -128,59 +126,78 @@ struct start_tag {
     std::string_view type;
 };
 
+std::size_t past_spaces(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && is_space(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// Where an attribute's name that begins at at ends: a '/' first is the
+// name's, as HTML reads "<a /x>".
+std::size_t name_end(std::string_view text, std::size_t at)
+{
+    const std::size_t start = at;
+    while (at < text.size() && !is_space(text[at]) && text[at] != '=' && text[at] != '>' &&
+           (text[at] != '/' || at == start)) {
+        ++at;
+    }
+    return at;
+}
+
+// An attribute's value that begins at at, quoted or not, and where it
+// ends; npos for a quote never closed.
+struct attribute_value {
+    std::string_view value;
+    std::size_t end;
+};
+
+attribute_value read_value(std::string_view text, std::size_t at)
+{
+    if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
+        const std::size_t close = text.find(text[at], at + 1);
+        if (close == npos) {
+            return {{}, npos};
+        }
+        return {text.substr(at + 1, close - at - 1), close + 1};
+    }
+    const std::size_t start = at;
+    while (at < text.size() && !is_space(text[at]) && text[at] != '>') {
+        ++at;
+    }
+    return {text.substr(start, at - start), at};
+}
+
 start_tag read_start_tag(std::string_view text, std::size_t at)
 {
     start_tag tag{npos, false, {}};
-    while (at < text.size()) {
-        const char c = text[at];
-        if (is_space(c)) {
-            ++at;
-            continue;
-        }
-        if (c == '>') {
+    for (at = past_spaces(text, at); at < text.size(); at = past_spaces(text, at)) {
+        if (text[at] == '>') {
             tag.end = at + 1;
             return tag;
         }
-        if (c == '/') {
-            tag.closed = at + 1 < text.size() && text[at + 1] == '>';
+        if (text[at] == '/') {
+            tag.closed = text.substr(at + 1, 1) == ">";
             ++at;
             continue;
         }
         tag.closed = false;
         const std::size_t name_start = at;
-        while (at < text.size() && !is_space(text[at]) && text[at] != '=' && text[at] != '>' &&
-               (text[at] != '/' || at == name_start)) {
-            ++at;
-        }
+        at = name_end(text, at);
         const std::string_view name = text.substr(name_start, at - name_start);
-        while (at < text.size() && is_space(text[at])) {
-            ++at;
-        }
+        at = past_spaces(text, at);
         if (at >= text.size() || text[at] != '=') {
             continue;
         }
-        ++at;
-        while (at < text.size() && is_space(text[at])) {
-            ++at;
-        }
-        std::string_view value;
-        if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
-            const std::size_t close = text.find(text[at], at + 1);
-            if (close == npos) {
-                return tag;
-            }
-            value = text.substr(at + 1, close - at - 1);
-            at = close + 1;
-        } else {
-            const std::size_t value_start = at;
-            while (at < text.size() && !is_space(text[at]) && text[at] != '>') {
-                ++at;
-            }
-            value = text.substr(value_start, at - value_start);
+        const attribute_value value = read_value(text, past_spaces(text, at + 1));
+        if (value.end == npos) {
+            return tag;
         }
         if (same_folded(name, "type")) {
-            tag.type = value;
+            tag.type = value.value;
         }
+        at = value.end;
     }
     return tag;
 }

@@ -600,9 +600,8 @@ class lexer {
         }
         // A brace is bash's reserved word when it is a word of its own where
         // a command begins, a backslash after it ending the word.
-        const bool alone_in_command_position =
-            !words_.in_word && words_.next_leads &&
-            (p + 1 == limit() || text_[p + 1] == '\\' || ends_word(text_[p + 1]));
+        const bool alone_in_command_position = !words_.in_word && words_.next_leads &&
+                                               (p + 1 == limit() || text_[p + 1] == '\\' || ends_word(text_[p + 1]));
         if (!words_.in_word) {
             words_ = {true, p, words_.next_leads, false};
         }
