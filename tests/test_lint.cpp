@@ -1153,6 +1153,8 @@ TEST_F(Lint, MarkdownCodeBlocksAreCheckedInPlace)
         {"a longer closing fence", "````c\n```\n{\n````\n", "doc.md:3:1: error: '{' is never closed\n"},
         {"a fence the document ends in", "text\n\n```c\n{\n", "doc.md:4:1: error: '{' is never closed\n"},
         {"the second block", "```c\n{}\n```\n\n```c\n)\n```\n", "doc.md:6:1: error: ')' with nothing open\n"},
+        {"a shell session", "```sh\n$ node x.js\n{ a: 1,\n  b: 2 }\n```\n", ""},
+        {"a shell script", "```bash\nx=1\n{ a; b\n```\n", "doc.md:3:1: error: '{' is never closed\n"},
         {"a bad block before a good one", "```c\n{\n```\n\n```c\n()\n```\n",
          "doc.md:2:1: error: '{' is never closed\n"},
         {"before a bad one", "- a\n\n  ```c\n  {\n  ```\n\n```c\n)\n```\n", "doc.md:4:3: error: '{' is never closed\n"},

@@ -31,6 +31,11 @@ class embedded_code {
     {
         return !name_.empty();
     }
+    // Whether it is checked under a name with this ending.
+    [[nodiscard]] bool named_as(std::string_view ending) const
+    {
+        return name_.ends_with(ending);
+    }
     // The block's next bytes, at most one line's, ending with its newline
     // or not: where they lie in the document, when they lie there, tells
     // where the line stands.

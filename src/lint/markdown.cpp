@@ -66,14 +66,24 @@ class document_reader {
         }
         const auto *code = static_cast<const MD_BLOCK_CODE_DETAIL *>(detail);
         block_.begin(code->fence_char == 0 ? "" : block_named(std::string_view(code->lang.text, code->lang.size)));
+        first_line_ = true;
         return 0;
     }
 
     int take(MD_TEXTTYPE type, const MD_CHAR *text, MD_SIZE size)
     {
-        if (type == MD_TEXT_CODE && block_.checked()) {
-            block_.add(std::string_view(text, size));
+        if (type != MD_TEXT_CODE || !block_.checked()) {
+            return 0;
         }
+        const std::string_view bytes(text, size);
+        // A shell block that begins with a prompt shows a session, whose
+        // output is no code ("$ node x.js" then "{ a: 1,").
+        if (first_line_ && bytes.starts_with("$ ") && block_.named_as(".sh")) {
+            block_.begin("");
+            return 0;
+        }
+        first_line_ = false;
+        block_.add(bytes);
         return 0;
     }
 
@@ -90,6 +100,7 @@ class document_reader {
 
     std::string_view document_;
     embedded_code block_;
+    bool first_line_ = false;
     kind_array &open_;
     vector_isa isa_;
     bool hint_;
