@@ -170,12 +170,13 @@ bool rows_cover_the_table()
         }
     }
     // The byte rule is the other fuzz target's: it has no reference here.
-    // Markdown and HTML read their code with the languages here, and no
+    // Documents read their code with the languages here, and no
     // bytes of their own (the linter's tests move their places into
     // documents).
     for (const language &l : languages) {
         const bool has_row =
-            std::string_view(l.name) == "text" || l.scan == scan_markdown || l.scan == scan_html ||
+            std::string_view(l.name) == "text" || l.scan == scan_markdown || l.scan == scan_rst ||
+            l.scan == scan_html ||
             std::any_of(std::begin(languages_under_test), std::end(languages_under_test),
                         [&l](const language_under_test &row) { return row.language == std::string_view(l.name); });
         if (!has_row) {

@@ -383,6 +383,7 @@ std::vector<language_file> files_of_every_language()
         {"yaml", "heap.yaml", repeated("- ", 40) + "k: " + repeated("[", 300) + repeated("]", 300) + "\n"},
         // A document, read whole, and its block's code by its language.
         {"markdown", "heap.md", "Text (\n\n```python\nx = " + nested + "\n```\n"},
+        {"rst", "heap.rst", "Text (\n\n.. code-block:: python\n\n   x = " + nested + "\n"},
         {"html", "heap.html", "<p>(</p><script>\nx = " + nested + ";\n</script>\n"},
     };
 }
@@ -492,6 +493,8 @@ long long most_held_by(const language &lang, std::string text, bool guess)
 {
     if (std::string_view(lang.name) == "markdown") {
         text = "```c\n" + text + "\n```\n";
+    } else if (std::string_view(lang.name) == "rst") {
+        text = ".. code:: c\n\n  " + text + "\n";
     } else if (std::string_view(lang.name) == "html") {
         text = "<script>" + text + "</script>";
     }

@@ -706,7 +706,7 @@ TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
         {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
         {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
         {"[languages]\n\"a\" = \"cobol\"\n", "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js "
-                                             "rust lisp shell tex toml cmake yaml markdown html)"},
+                                             "rust lisp shell tex toml cmake yaml markdown rst html)"},
         {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
         {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
         {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
@@ -1208,6 +1208,11 @@ TEST_F(Lint, HtmlScriptsAndStylesAreCheckedInPlace)
         {"module.html", "<script type=module>import(</script>", "module.html:1:27: error: '(' is never closed\n"},
         {"end-tag.html", "<script>document.write('<script></script\\>');\n</script>", ""},
         {"longer-name.html", "<scripts>(</scripts>", ""},
+        {"attribute.html", "<p title=\"<style>a{\">x</p><a href=x<script>f(</a>", ""},
+        {"textarea.html", "<textarea><script>f(</textarea><title><style>{</title>", ""},
+        {"vbscript.html", "<script language=\"vbscript\">If (a Then</script>", ""},
+        {"javascript1.2.html", "<script language=\"JavaScript1.2\">f(</script>",
+         "javascript1.2.html:1:35: error: '(' is never closed\n"},
         {"source.html", "<script src=\"a.js\"/>(<script>f()</script>", ""},
         {"cdata.svg", "<svg><script><![CDATA[\nif (a < b) { f(]); }\n]]></script></svg>",
          "cdata.svg:2:16: error: ']' does not close '('\ncdata.svg:2:15: note: '(' opened here\n"},
@@ -1220,6 +1225,40 @@ TEST_F(Lint, HtmlScriptsAndStylesAreCheckedInPlace)
         SCOPED_TRACE(r.name);
         write(r.name, r.text);
         ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({r.name}), r.report, "", *r.report == '\0' ? 0 : 1));
+    }
+}
+
+// reStructuredText: the body of a code directive that names a language is
+// checked by its rules, in place, as docutils delimits it; prose, literal
+// blocks and directives with no language are not.
+TEST_F(Lint, RestructuredTextCodeDirectivesAreCheckedInPlace)
+{
+    struct row {
+        const char *what;
+        const char *text;
+        const char *report;
+    };
+    const row rows[] = {
+        {"prose", "Title\n=====\n\nSome prose: a) :-( [sic\n", ""},
+        {"a code block", "Text.\n\n.. code-block:: python\n\n   x = (1,\n   y = 2\n",
+         "doc.rst:5:8: error: '(' is never closed\n"},
+        {"its options", ".. code-block:: c\n   :linenos:\n   :caption: f(\n\n   int f() {}\n", ""},
+        {"code and sourcecode", ".. code:: js\n\n  f(]\n\n.. sourcecode:: sh\n\n  echo $(\n",
+         "doc.rst:3:5: error: ']' does not close '('\ndoc.rst:3:4: note: '(' opened here\n"},
+        {"the body ends at a line no deeper", ".. code:: c\n\n   int f() {\n\n}\n",
+         "doc.rst:3:12: error: '{' is never closed\n"},
+        {"nested in a list", "- item\n\n  .. code-block:: json\n\n     {\"a\": [1}\n",
+         "doc.rst:5:14: error: '}' does not close '['\ndoc.rst:5:12: note: '[' opened here\n"},
+        {"a literal block", "Example::\n\n   f(\n", ""},
+        {"no language", ".. code::\n\n   f(\n", ""},
+        {"an unknown language", ".. code-block:: cobol\n\n   f(\n", ""},
+        {"the second block", ".. code:: c\n\n   {}\n\n.. code:: c\n\n   )\n",
+         "doc.rst:7:4: error: ')' with nothing open\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        write("doc.rst", r.text);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"doc.rst"}), r.report, "", *r.report == '\0' ? 0 : 1));
     }
 }
 
@@ -1477,11 +1516,11 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
         {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
         {{"--lang=cobol", "bad.dat"},
          "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml "
-         "cmake yaml markdown html)\n",
+         "cmake yaml markdown rst html)\n",
          true},
         {{"--lang", "Python"},
          "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex toml "
-         "cmake yaml markdown html)\n",
+         "cmake yaml markdown rst html)\n",
          true},
         {{"-x", "bad.dat"}, "'x'", false},
         {{"bad.dat", "-qz"}, "'z'", false},

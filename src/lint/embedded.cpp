@@ -30,9 +30,9 @@ constexpr info_alias info_aliases[] = {
 
 } // namespace
 
-std::string block_named(std::string_view info)
+std::string block_named(std::string_view language_word)
 {
-    std::string word(info);
+    std::string word(language_word);
     std::transform(word.begin(), word.end(), word.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     for (const info_alias &alias : info_aliases) {
@@ -44,7 +44,7 @@ std::string block_named(std::string_view info)
     std::string name = "block." + word;
     const language *lang = languages_detail::by_extension(name);
     if (word.empty() || word.find_first_of("./") != std::string::npos || lang == nullptr ||
-        lang->scan == scan_markdown || lang->scan == scan_html) {
+        lang->scan == scan_markdown || lang->scan == scan_rst || lang->scan == scan_html) {
         return "";
     }
     return name;

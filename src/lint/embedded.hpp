@@ -68,6 +68,6 @@ class embedded_code {
 // word that names a language ("python", "c++") or its files' ending
 // ("py", "cpp"): "block.cpp" for "c++"; "" for a word that names none the
 // linter checks, or names a document.
-std::string block_named(std::string_view word);
+std::string block_named(std::string_view language_word);
 
 #endif

@@ -91,11 +91,24 @@ bool listed(std::string_view type, std::span<const std::string_view> types)
     return std::any_of(types.begin(), types.end(), [type](std::string_view t) { return same_folded(type, t); });
 }
 
+// Whether a language attribute names JavaScript ("JavaScript1.2").
+bool language_is_javascript(std::string_view language)
+{
+    constexpr std::string_view names[] = {"javascript", "jscript", "ecmascript", "livescript"};
+    return std::any_of(std::begin(names), std::end(names), [language](std::string_view name) {
+        return same_folded(language.substr(0, name.size()), name);
+    });
+}
+
 // The name an element's code is checked under, from its tag and its type
 // attribute, parameters ("; charset=utf-8") and blanks left out; "" for
-// code not checked.
-std::string block_for(bool script, std::string_view type)
+// code not checked. A script with no type but an old language attribute
+// that names another language ("vbscript") is that language's.
+std::string block_for(bool script, std::string_view type, std::string_view language)
 {
+    if (script && type.empty() && !language.empty() && !language_is_javascript(language)) {
+        return "";
+    }
     type = type.substr(0, type.find(';'));
     while (!type.empty() && is_space(type.front())) {
         type.remove_prefix(1);
@@ -124,6 +137,7 @@ struct start_tag {
     std::size_t end;
     bool closed;
     std::string_view type;
+    std::string_view language; // the old attribute: "vbscript"
 };
 
 std::size_t past_spaces(std::string_view text, std::size_t at)
@@ -171,7 +185,7 @@ attribute_value read_value(std::string_view text, std::size_t at)
 
 start_tag read_start_tag(std::string_view text, std::size_t at)
 {
-    start_tag tag{npos, false, {}};
+    start_tag tag{npos, false, {}, {}};
     for (at = past_spaces(text, at); at < text.size(); at = past_spaces(text, at)) {
         if (text[at] == '>') {
             tag.end = at + 1;
@@ -196,6 +210,8 @@ start_tag read_start_tag(std::string_view text, std::size_t at)
         }
         if (same_folded(name, "type")) {
             tag.type = value.value;
+        } else if (same_folded(name, "language")) {
+            tag.language = value.value;
         }
         at = value.end;
     }
@@ -244,6 +260,31 @@ std::size_t past_markup(std::string_view text, std::size_t at)
     return npos;
 }
 
+// Elements whose content HTML reads as text, where a "<script" is none.
+constexpr std::string_view text_elements[] = {"textarea", "title", "xmp", "iframe", "noembed", "noframes"};
+
+constexpr bool is_letter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Where the name of a tag that begins at at ends: at + 1 for no name, as
+// in "a < b" or an end tag.
+std::size_t tag_name_end(std::string_view page, std::size_t at)
+{
+    std::size_t end = at + 1;
+    if (end >= page.size() || !is_letter(page[end])) {
+        return end;
+    }
+    while (end < page.size() && (is_letter(page[end]) || (page[end] >= '0' && page[end] <= '9') || page[end] == '-' ||
+                                 page[end] == ':' || page[end] == '_')) {
+        ++end;
+    }
+    return end;
+}
+
+// Every start tag is read whole, so that a "<script" in another tag's
+// attribute ("<p title='<style>'>") is no element.
 scan_result read_page(std::string_view page, kind_array &open, vector_isa isa, bool hint)
 {
     embedded_code code(page);
@@ -253,22 +294,27 @@ scan_result read_page(std::string_view page, kind_array &open, vector_isa isa, b
             at = page.find('<', end);
             continue;
         }
-        const bool script = tag_at(page, at, "<script");
-        if (!script && !tag_at(page, at, "<style")) {
+        const std::size_t name_end = tag_name_end(page, at);
+        const std::string_view name = page.substr(at + 1, name_end - at - 1);
+        if (name.empty()) {
             at = page.find('<', at + 1);
             continue;
         }
-        const start_tag tag = read_start_tag(page, at + (script ? 7 : 6));
+        const start_tag tag = read_start_tag(page, name_end);
         if (tag.end == npos) {
             break;
         }
-        if (tag.closed) {
+        const bool script = same_folded(name, "script");
+        const bool style = same_folded(name, "style");
+        const bool text = std::any_of(std::begin(text_elements), std::end(text_elements),
+                                      [name](std::string_view element) { return same_folded(name, element); });
+        if (tag.closed || (!script && !style && !text)) {
             at = page.find('<', tag.end);
             continue;
         }
-        const std::size_t end = find_tag(page, script ? "</script" : "</style", tag.end);
+        const std::size_t end = find_tag(page, "</" + std::string(name), tag.end);
         const std::size_t code_end = end == npos ? page.size() : end;
-        code.begin(block_for(script, tag.type));
+        code.begin(text ? "" : block_for(script, tag.type, tag.language));
         if (code.checked()) {
             code.add_lines(unwrapped(page.substr(tag.end, code_end - tag.end)));
             if (const scan_result result = code.check(open, isa, hint); result.status != scan_status::good) {

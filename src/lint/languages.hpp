@@ -61,6 +61,7 @@ inline constexpr std::string_view toml_extensions[] = {".toml", "Cargo.lock", "p
 inline constexpr std::string_view yaml_extensions[] = {".yml", ".yaml"};
 inline constexpr std::string_view markdown_extensions[] = {".md", ".markdown"};
 inline constexpr std::string_view html_extensions[] = {".html", ".htm", ".xhtml", ".xml", ".svg"};
+inline constexpr std::string_view rst_extensions[] = {".rst", ".rest"};
 inline constexpr std::string_view cmake_extensions[] = {"CMakeLists.txt", ".cmake"};
 
 // The Lisp dialects' endings, programs and modes, from the tables of its
@@ -92,8 +93,8 @@ template <std::size_t N> constexpr names lisp_row_names(const lisp_dialect_name 
 scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex, scan_toml,
     scan_cmake, scan_yaml;
 // Documents, whose code each language's scan reads (lint/markdown.cpp,
-// lint/html.cpp).
-scan_function scan_markdown, scan_html;
+// lint/rst.cpp, lint/html.cpp).
+scan_function scan_markdown, scan_rst, scan_html;
 
 // The first is the language of a file nothing else names.
 inline constexpr std::array languages{
@@ -187,6 +188,14 @@ inline constexpr std::array languages{
              {"markdown", "gfm"},
              {},
              scan_markdown},
+    language{"rst",
+             "reStructuredText: the code of code-block, code and sourcecode\n"
+             "directives that name a language above, by its rules",
+             languages_detail::rst_extensions,
+             {},
+             {"rst"},
+             {},
+             scan_rst},
     language{"html",
              "HTML and XML: the code of <script> (JavaScript, JSON) and <style>\n"
              "(CSS) elements, by its rules; the rest is not checked",
