@@ -37,11 +37,10 @@ Exit status: 0, or 2 when a file cannot be opened (named on standard error,
 the other files still checked) or Pygments is missing.
 """
 
-import os
 import re
 import sys
 
-from python_oracle import first_fault, report
+from oracle_common import check_files, first_fault, report
 
 try:
     from pygments.lexers import CMakeLexer
@@ -108,19 +107,7 @@ def main(argv):
     if CMakeLexer is None:
         sys.stderr.write('cmake_oracle: needs Pygments (python3-pygments)\n')
         return 2
-    status = 0
-    out = sys.stdout.buffer
-    for name in argv[1:]:
-        try:
-            with open(name, 'rb') as file:
-                data = file.read()
-        except OSError as error:
-            sys.stderr.write(f'cmake_oracle: {name}: {error.strerror}\n')
-            status = 2
-            continue
-        out.write(os.fsencode(check(name, data)))
-    out.flush()
-    return status
+    return check_files('cmake_oracle', check, argv[1:])
 
 
 if __name__ == '__main__':

@@ -25,23 +25,15 @@ Exit status: 0, or 2 when a file cannot be opened (named on standard error,
 the other files still checked) or PyYAML is missing.
 """
 
-import bisect
-import os
 import re
 import sys
+
+from oracle_common import check_files, judge
 
 try:
     import yaml
 except ImportError:  # pragma: no cover
     yaml = None
-
-OPENERS = '[{'
-CLOSER_OF = {'[': ']', '{': '}'}
-
-
-def line_starts(data):
-    """The byte offset of each line's start."""
-    return [0] + [m.end() for m in re.finditer(b'\n', data)]
 
 
 def brackets(data):
@@ -93,71 +85,16 @@ def brackets(data):
     return found, None, None
 
 
-def first_fault(found, left_open=None):
-    """The first fault of brackets that join one nesting, then of a quoted
-    scalar left open, as a tuple whose first item is its kind, or None."""
-    still_open = []
-    for offset, bracket in found:
-        if bracket in OPENERS:
-            still_open.append((offset, bracket))
-            continue
-        if not still_open:
-            return ('nothing_open', offset, bracket)
-        opened_at, opener = still_open.pop()
-        if CLOSER_OF[opener] != bracket:
-            return ('wrong_family', offset, bracket, opened_at, opener)
-    if left_open is not None:
-        return ('token_left_open', *left_open)
-    if still_open:
-        offset, bracket = still_open[-1]
-        return ('left_open', offset, bracket)
-    return None
-
-
-def report(name, data, fault):
-    """The linter's gnu form of a fault."""
-    starts = line_starts(data)
-
-    def where(offset):
-        line = bisect.bisect_right(starts, offset)
-        return f'{name}:{line}:{offset - starts[line - 1] + 1}: '
-
-    kind, offset, bracket = fault[:3]
-    if kind == 'nothing_open':
-        return f"{where(offset)}error: '{bracket}' with nothing open\n"
-    if kind == 'wrong_family':
-        opened_at, opener = fault[3:]
-        return (f"{where(offset)}error: '{bracket}' does not close '{opener}'\n"
-                f"{where(opened_at)}note: '{opener}' opened here\n")
-    return f"{where(offset)}error: '{bracket}' is never closed\n"
-
-
 def check(name, data):
     """What the oracle prints for one file."""
-    found, trouble, left_open = brackets(data)
-    fault = first_fault(found, left_open)
-    if trouble is not None and (fault is None or fault[0] == 'left_open'):
-        return f'{name}: unreadable: {trouble}\n'
-    return report(name, data, fault) if fault is not None else ''
+    return judge(name, data, *brackets(data))
 
 
 def main(argv):
     if yaml is None:
         sys.stderr.write('yaml_oracle: PyYAML is missing\n')
         return 2
-    status = 0
-    out = sys.stdout.buffer
-    for name in argv[1:]:
-        try:
-            with open(name, 'rb') as file:
-                data = file.read()
-        except OSError as error:
-            sys.stderr.write(f'yaml_oracle: {name}: {error.strerror}\n')
-            status = 2
-            continue
-        out.write(os.fsencode(check(name, data)))
-    out.flush()
-    return status
+    return check_files('yaml_oracle', check, argv[1:])
 
 
 if __name__ == '__main__':
