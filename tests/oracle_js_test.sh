@@ -18,15 +18,13 @@
 # installed there with npm when it is missing.
 # Usage: oracle_js_test.sh CHECKER SOURCE_DIR NPM_PREFIX [SAMPLE]
 set -euo pipefail
-reference_lint=$(realpath "$1")
-case $(basename "$reference_lint") in
-reference_lint) as_js=(js) ;;
-*) as_js=(--lang=js --no-hint) ;;
-esac
-oracle=$2/tests/oracles/js_oracle.mjs
+# shellcheck source=SCRIPTDIR/oracle_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/oracle_common.sh"
+oracle_checker "$1" js
+oracle=(node "$2/tests/oracles/js_oracle.mjs")
+oracle_unreadable='unreadable by acorn'
 export JS_ORACLE_NPM=${JS_ORACLE_NPM:-$3}
 sample=${4:-}
-seed=${ORACLE_SEED:-1}
 if [[ -n $sample ]]; then
     rounds=${ORACLE_ROUNDS:-1}
 else
@@ -38,6 +36,8 @@ if ! command -v node >/dev/null; then
     echo "SKIP: node is missing (apt-get install nodejs)" >&2
     exit 77
 fi
+# The reports are compared by Python.
+oracle_python '' 'python3 is missing (apt-get install python3)'
 if [[ ! -f $JS_ORACLE_NPM/node_modules/acorn/package.json ]]; then
     if ! command -v npm >/dev/null; then
         echo "SKIP: npm is missing (apt-get install npm)" >&2
@@ -54,8 +54,7 @@ if [[ ! -f $JS_ORACLE_NPM/node_modules/acorn/package.json ]]; then
     fi
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+oracle_workdir
 
 # Names with a tab or a line break are left out: the lists below are lines.
 find /usr -xdev -xtype f \( -name '*.js' -o -name '*.mjs' -o -name '*.cjs' \) \
@@ -70,86 +69,7 @@ if ((${#originals[@]} == 0)); then
     exit 77
 fi
 
-# Both reports of a list of files; reference_lint exits 1 for a fault, which
-# is no failure here.
-run_both() {
-    local name=$1
-    shift
-    node "$oracle" "$@" >"$work/$name.oracle"
-    local status=0
-    "$reference_lint" "${as_js[@]}" "$@" >"$work/$name.reference" || status=$?
-    if ((status > 1)); then
-        echo "reference_lint failed with status $status" >&2
-        exit 1
-    fi
-}
-
-# Compares the reports file by file. MANIFEST has a line per file: its name,
-# a tab, and what it is, shown with a disagreement. A report's lines begin
-# with the name of their file.
-compare() {
-    local label=$1 manifest=$2 oracle_out=$3 reference_out=$4
-    awk -v label="$label" '
-        function file_of(line) {
-            if (match(line, /:[0-9]+:[0-9]+: (error|note): /))
-                return substr(line, 1, RSTART - 1)
-            printf "%s: a line with no file: %s\n", label, line
-            broken = 1
-            exit
-        }
-        function shown(report) {
-            if (report == "")
-                return "good"
-            gsub(/\n/, "\n             ", report)
-            sub(/[ \n]+$/, "", report)
-            return report
-        }
-        FILENAME == ARGV[1] {
-            tab = index($0, "\t")
-            names[++count] = substr($0, 1, tab - 1)
-            what[count] = substr($0, tab + 1)
-            next
-        }
-        FILENAME == ARGV[2] && match($0, /: unreadable: /) {
-            unreadable[substr($0, 1, RSTART - 1)] = 1
-            next
-        }
-        FILENAME == ARGV[2] {
-            file = file_of($0)
-            said[file] = said[file] $0 "\n"
-            next
-        }
-        { found[file_of($0)] = found[file_of($0)] $0 "\n" }
-        END {
-            if (broken)
-                exit 2
-            for (i = 1; i <= count; ++i) {
-                name = names[i]
-                if (name in unreadable) {
-                    ++skipped
-                    continue
-                }
-                ++files
-                if (said[name] == found[name]) {
-                    ++agree
-                    continue
-                }
-                printf "DISAGREE %s (%s)\n", name, what[i]
-                printf "  oracle:    %s\n", shown(said[name])
-                printf "  reference: %s\n", shown(found[name])
-            }
-            printf "%s: %d of %d files agree; %d more unreadable by acorn, not compared\n",
-                label, agree, files, skipped
-            exit agree != files
-        }' "$manifest" "$oracle_out" "$reference_out"
-}
-
-for original in "${originals[@]}"; do
-    printf '%s\toriginal\n' "$original"
-done >"$work/originals.manifest"
-run_both originals "${originals[@]}"
-status=0
-compare originals "$work/originals.manifest" "$work/originals.oracle" "$work/originals.reference" || status=1
+oracle_check_originals
 # The originals acorn cannot read are few, and each is worth a look.
 grep ': unreadable: ' "$work/originals.oracle" || true
 
@@ -196,13 +116,10 @@ x = /[/(]/ + /[\\]/(]/ + /\\/[(]/
 '\\')' + "\\\\" )
 EOF
 mapfile -t cases < <(cut -f1 "$work/cases.manifest")
-run_both cases "${cases[@]}"
-compare cases "$work/cases.manifest" "$work/cases.oracle" "$work/cases.reference" || status=1
+oracle_check cases cases "${cases[@]}"
 
 mkdir "$work/copies"
-node "$oracle" --mutate "$seed" "$rounds" "$work/copies" <"$work/corpus" >"$work/copies.manifest"
+"${oracle[@]}" --mutate "$seed" "$rounds" "$work/copies" <"$work/corpus" >"$work/copies.manifest"
 mapfile -t copies < <(cut -f1 "$work/copies.manifest")
-run_both copies "${copies[@]}"
-compare "copies (seed $seed, $rounds rounds)" "$work/copies.manifest" "$work/copies.oracle" \
-    "$work/copies.reference" || status=1
-exit $status
+oracle_check copies "copies (seed $seed, $rounds rounds)" "${copies[@]}"
+exit "$oracle_status"

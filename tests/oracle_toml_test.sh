@@ -11,32 +11,22 @@
 # must give.
 # Usage: oracle_toml_test.sh REFERENCE_LINT LINTER SOURCE_DIR [SAMPLE]
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/oracle_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/oracle_common.sh"
 reference_lint=$(realpath "$1")
 linter=$(realpath "$2")
-oracle=$3/tests/oracles/toml_oracle.py
+toml_oracle=$3/tests/oracles/toml_oracle.py
 sample=${4:-}
-seed=${ORACLE_SEED:-1}
 if [[ -n $sample ]]; then
     rounds=${ORACLE_ROUNDS:-1}
 else
     rounds=${ORACLE_ROUNDS:-20}
 fi
 
-python=
-for candidate in python3 python3.11 python3.12 python3.13; do
-    if command -v "$candidate" >/dev/null && "$candidate" -c 'import tomllib' 2>/dev/null; then
-        python=$candidate
-        break
-    fi
-done
-if [[ -z $python ]]; then
-    # tomllib is Python's since 3.11. ctest counts 77 as skipped.
-    echo "SKIP: no python3 with tomllib (3.11 or later; apt-get install python3)" >&2
-    exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# tomllib is Python's since 3.11.
+oracle_python 'import tomllib' 'no python3 with tomllib (3.11 or later; apt-get install python3)' \
+    python3 python3.11 python3.12 python3.13
+oracle_workdir
 
 roots=(/usr /opt "$("$python" -c 'import sysconfig; print(sysconfig.get_paths()["stdlib"])')")
 if command -v rustc >/dev/null; then
@@ -50,14 +40,6 @@ for root in "${roots[@]}"; do
 done
 find "${existing[@]}" -xtype f \( -name '*.toml' -o -name Cargo.lock -o -name poetry.lock \) -print0 |
     LC_ALL=C sort -zu >"$work/corpus"
-if [[ -n $sample ]]; then
-    head -z -n "$sample" "$work/corpus" >"$work/sample"
-    mv "$work/sample" "$work/corpus"
-fi
-mapfile -d '' -t originals <"$work/corpus"
-if ((${#originals[@]} == 0)); then
-    echo "no TOML file found under ${existing[*]}" >&2
-    exit 1
-fi
+oracle_originals "$sample" "no TOML file found under ${existing[*]}"
 mkdir "$work/copies"
-"$python" "$oracle" "$reference_lint" "$linter" "$seed" "$rounds" "$work/copies" "${originals[@]}"
+"$python" "$toml_oracle" "$reference_lint" "$linter" "$seed" "$rounds" "$work/copies" "${originals[@]}"

@@ -25,13 +25,13 @@ Every disagreement is printed, and the exit status is 1; 0 when all agree.
 
 import os
 import random
-import re
 import subprocess
 import sys
 import tomllib
 
+from oracle_common import by_file
+
 BRACKET_BYTES = frozenset(b'()[]{}')
-REPORT_LINE = re.compile(r'(.*):\d+:\d+: (?:error|note): ')
 
 
 def accepted(data):
@@ -46,18 +46,13 @@ def accepted(data):
 def run(command, files):
     """The report lines of a checker over the files, by file; a checker
     reports a fault with status 1, which is no failure here."""
-    reports = {}
     if not files:
-        return reports
+        return {}
     done = subprocess.run(command + files, stdout=subprocess.PIPE, check=False)
     if done.returncode > 1:
         sys.exit(f'toml_oracle: {command[0]} failed with status {done.returncode}')
-    for line in done.stdout.decode('utf-8', 'surrogateescape').splitlines(keepends=True):
-        match = REPORT_LINE.match(line)
-        if not match:
-            sys.exit(f'toml_oracle: {command[0]}: a line with no file: {line!r}')
-        reports[match.group(1)] = reports.get(match.group(1), '') + line
-    return reports
+    text = done.stdout.decode('utf-8', 'surrogateescape')
+    return by_file(f'toml_oracle: {command[0]}', text.splitlines(keepends=True), None)
 
 
 def reference_brackets(reference_lint, files):
