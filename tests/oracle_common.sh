@@ -10,8 +10,8 @@
 #                                # yaml, or parencheck-lint --lang=yaml --no-hint
 #   oracle_python 'import yaml' 'python3 with PyYAML is missing (apt-get ...)'
 #                                # python: the first of python3 (or of the
-#                                # commands named after) that runs the code;
-#                                # else SKIP, exit 77
+#                                # commands named after) that runs the code,
+#                                # else SKIP, exit 77; the checks below run on it
 #   oracle_workdir               # work: a directory removed at exit
 #   find ... -print0 | LC_ALL=C sort -z >"$work/corpus"
 #   oracle_originals "$sample" 'no YAML file found'
