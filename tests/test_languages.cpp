@@ -131,6 +131,16 @@ TEST(Languages, AFileIsPickedByItsNameThenItsFirstLines)
         {"yarn.lock", "", nullptr, "text"},
         {"config", "# -*- mode: conf-toml -*-\n", nullptr, "toml"},
         {"config", "# vim: set ft=toml:\n", nullptr, "toml"},
+        {"Dockerfile", "", nullptr, "dockerfile"},
+        {"docker/Dockerfile.dev", "", nullptr, "dockerfile"},
+        {"Dockerfile.py", "", nullptr, "python"},
+        {"man/Dockerfile.5.md", "", nullptr, "markdown"},
+        {"web.dockerfile", "", nullptr, "dockerfile"},
+        {"Containerfile", "", nullptr, "dockerfile"},
+        {"MyDockerfile", "", nullptr, "text"},
+        {"Dockerfiles/a.c", "", nullptr, "c"},
+        {"dockerfile", "", nullptr, "text"},
+        {"build", "# vim: set ft=dockerfile:\n", nullptr, "dockerfile"},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.path << " beginning \"" << r.head << '"');

@@ -706,7 +706,7 @@ TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
         {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
         {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
         {"[languages]\n\"a\" = \"cobol\"\n", "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js "
-                                             "rust lisp shell tex toml cmake yaml markdown rst html)"},
+                                             "rust lisp shell tex toml cmake yaml markdown rst html dockerfile)"},
         {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
         {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
         {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
@@ -1262,6 +1262,57 @@ TEST_F(Lint, RestructuredTextCodeDirectivesAreCheckedInPlace)
     }
 }
 
+// Dockerfiles: what runs is checked by the shell's rules, or as JSON in
+// its exec form; the other instructions' words, comments and the data of
+// here-documents are not.
+TEST_F(Lint, DockerfilesCheckWhatRuns)
+{
+    struct row {
+        const char *what;
+        const char *text;
+        const char *report;
+    };
+    const row rows[] = {
+        {"other instructions", "FROM debian:12 AS (build\nLABEL x=\"[beta\" y=a)\nENV A=${B:-{}\nEXPOSE 80\n", ""},
+        {"a comment", "# RUN f(\nRUN true\n", ""},
+        {"a shell form", "FROM x\nRUN if [ -f a ]; then echo $(date; fi\n",
+         "Dockerfile:2:29: error: '(' is never closed\n"},
+        {"the shell's own quotes and comments", "RUN echo '(' \")\" # [\n", ""},
+        {"lower case, continued", "run apt-get update && \\\n    echo $(( 1 + 2 )\n",
+         "Dockerfile:2:11: error: '(' is never closed\n"},
+        {"a continuation's blank after the backslash", "RUN echo ( \\  \n  )\n", ""},
+        {"comments and empty lines inside", "RUN (echo a && \\\n# done )\n\n  echo b)\n", ""},
+        {"each instruction apart", "RUN (\nCMD )\n", "Dockerfile:1:5: error: '(' is never closed\n"},
+        {"an exec form", "CMD [\"sh\", \"-c\", \"f(\"]\nENTRYPOINT [\"a\",\n",
+         "Dockerfile:2:12: error: '[' is never closed\n"},
+        {"an exec form continued", "ENTRYPOINT [\"a\", \\\n  \"b\"]\n", ""},
+        {"RUN's flags", "RUN --mount=type=cache,target=/x echo $(\n", "Dockerfile:1:40: error: '(' is never closed\n"},
+        {"ONBUILD and HEALTHCHECK", "ONBUILD RUN f(\n", "Dockerfile:1:14: error: '(' is never closed\n"},
+        {"a health check", "HEALTHCHECK --interval=5m CMD curl -f x || exit 1)\n",
+         "Dockerfile:1:50: error: ')' with nothing open\n"},
+        {"a health check's NONE", "HEALTHCHECK NONE (\n", ""},
+        {"a here-document's data", "RUN cat <<EOF > /etc/a.conf\n[section\nEOF\nCOPY <<-END /b\n\t(x\n\tEND\n", ""},
+        {"a here-document's script", "RUN <<EOF\nset -e\nif [ -f a ]; then f(; fi\nEOF\nRUN true\n",
+         "Dockerfile:3:20: error: '(' is never closed\n"},
+        {"a script in Python", "RUN <<'EOF'\n#!/usr/bin/env python3\nprint(\"(\"\nEOF\n",
+         "Dockerfile:3:6: error: '(' is never closed\n"},
+        {"a script in a language not checked", "RUN <<EOF\n#!/usr/bin/perl\nprint (\nEOF\n", ""},
+        {"PowerShell", "RUN powershell \\\n  if ((Get-Item x).y) { \\\n  }\nRUN CMD /S /C if (\n", ""},
+        {"an escape character for Windows", "# escape=`\nRUN Get-Item (x `\n  -y\n", ""},
+        {"a shell other than POSIX's", "SHELL [\"powershell\", \"-Command\"]\nRUN f(\nCMD [\"a\"\n",
+         "Dockerfile:3:5: error: '[' is never closed\n"},
+        {"a POSIX shell again", "SHELL [\"cmd\"]\nSHELL [\"/bin/bash\", \"-c\"]\nRUN f(\n",
+         "Dockerfile:3:6: error: '(' is never closed\n"},
+        {"a directive after a comment", "# x\n# escape=`\nRUN f(\n", "Dockerfile:3:6: error: '(' is never closed\n"},
+        {"carriage returns", "RUN (echo a && \\\r\n  echo b)\r\n", ""},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        write("Dockerfile", r.text);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({"Dockerfile"}), r.report, "", *r.report == '\0' ? 0 : 1));
+    }
+}
+
 // A block's reports are the reports of its code as a file of its own, each
 // place moved to where the code stands in the document: below the fence,
 // right of a block quote's "> " or a list item's indent. Random C texts,
@@ -1516,11 +1567,11 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
         {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
         {{"--lang=cobol", "bad.dat"},
          "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml "
-         "cmake yaml markdown rst html)\n",
+         "cmake yaml markdown rst html dockerfile)\n",
          true},
         {{"--lang", "Python"},
          "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex toml "
-         "cmake yaml markdown rst html)\n",
+         "cmake yaml markdown rst html dockerfile)\n",
          true},
         {{"-x", "bad.dat"}, "'x'", false},
         {{"bad.dat", "-qz"}, "'z'", false},

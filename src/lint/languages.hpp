@@ -28,7 +28,9 @@ struct language {
     const char *summary;
     // The endings of the files' names, with their dot; one without a dot
     // is a file's whole name ("CMakeLists.txt", "Cargo.lock"), which an
-    // ending of another row does not outweigh.
+    // ending of another row does not outweigh; one that ends with a dot
+    // begins a name ("Dockerfile." for "Dockerfile.dev"), where no ending
+    // names another language ("Dockerfile.5.md" is Markdown).
     std::span<const std::string_view> extensions;
     // The programs of a "#!" first line (python matches python3 and
     // python3.11 too), and the modes of an editor's mode line.
@@ -63,6 +65,8 @@ inline constexpr std::string_view markdown_extensions[] = {".md", ".markdown"};
 inline constexpr std::string_view html_extensions[] = {".html", ".htm", ".xhtml", ".xml", ".svg"};
 inline constexpr std::string_view rst_extensions[] = {".rst", ".rest"};
 inline constexpr std::string_view cmake_extensions[] = {"CMakeLists.txt", ".cmake"};
+inline constexpr std::string_view dockerfile_extensions[] = {"Dockerfile", "Dockerfile.", "Containerfile",
+                                                             ".dockerfile"};
 
 // The Lisp dialects' endings, programs and modes, from the tables of its
 // dialects.
@@ -93,8 +97,8 @@ template <std::size_t N> constexpr names lisp_row_names(const lisp_dialect_name 
 scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex, scan_toml,
     scan_cmake, scan_yaml;
 // Documents, whose code each language's scan reads (lint/markdown.cpp,
-// lint/rst.cpp, lint/html.cpp).
-scan_function scan_markdown, scan_rst, scan_html;
+// lint/rst.cpp, lint/html.cpp, lint/dockerfile.cpp).
+scan_function scan_markdown, scan_rst, scan_html, scan_dockerfile;
 
 // The first is the language of a file nothing else names.
 inline constexpr std::array languages{
@@ -204,6 +208,14 @@ inline constexpr std::array languages{
              {"html", "mhtml", "xml", "nxml", "sgml"},
              {},
              scan_html},
+    language{"dockerfile",
+             "Dockerfiles: RUN, CMD and ENTRYPOINT by the shell's rules, their\n"
+             "exec form and SHELL's as JSON; other instructions are not checked",
+             languages_detail::dockerfile_extensions,
+             {},
+             {"dockerfile"},
+             {},
+             scan_dockerfile},
 };
 
 namespace languages_detail {
@@ -232,7 +244,7 @@ constexpr const language *by_extension(std::string_view path)
 {
     for (const language &l : languages) {
         for (const std::string_view name : l.extensions) {
-            if (!name.starts_with('.') && base_name(path) == name) {
+            if (!name.starts_with('.') && !name.ends_with('.') && base_name(path) == name) {
                 return &l;
             }
         }
@@ -247,6 +259,13 @@ constexpr const language *by_extension(std::string_view path)
     for (const language &l : languages) {
         for (const std::string_view extension : l.extensions) {
             if (l.scan != scan_c && extension.starts_with('.') && path.ends_with(extension)) {
+                return &l;
+            }
+        }
+    }
+    for (const language &l : languages) {
+        for (const std::string_view beginning : l.extensions) {
+            if (!beginning.starts_with('.') && beginning.ends_with('.') && base_name(path).starts_with(beginning)) {
                 return &l;
             }
         }
