@@ -249,6 +249,18 @@ constexpr const language *by_extension(std::string_view path)
             }
         }
     }
+    // A template is of the language of the file it makes, its name the
+    // made file's and an ending that says so: "config.h.in", "setup.py.in",
+    // CMake's "config.h.cmake" (a name with no ending of its own before
+    // ".cmake" is a CMake script).
+    for (const std::string_view template_ending : {std::string_view(".in"), std::string_view(".cmake")}) {
+        const std::string_view made = path.substr(0, path.size() - template_ending.size());
+        if (path.ends_with(template_ending) && base_name(made).find('.') != std::string_view::npos) {
+            if (const language *l = by_extension(made); l != nullptr) {
+                return l;
+            }
+        }
+    }
     // The C family's own choice, which knows a C++ library's headers too.
     const bool of_c_family = c_dialect_of(path).has_value();
     for (const language &l : languages) {
