@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,8 +53,15 @@ std::string block_named(std::string_view language_word)
 
 int read_document(file_input in, std::string &document)
 {
-    document.assign(in.first);
     const int fd = fileno(in.stream);
+    // A file's size known, the document takes one allocation: grown by
+    // doubling, its bytes were copied again at each step, the most of a
+    // document's time.
+    struct stat status {};
+    if (fd >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        document.reserve(std::max(in.first.size(), static_cast<std::size_t>(status.st_size)));
+    }
+    document.assign(in.first);
     char chunk[1 << 16];
     for (;;) {
         const ssize_t n = fd >= 0 ? read_some(fd, chunk, sizeof chunk)
@@ -70,8 +78,15 @@ int read_document(file_input in, std::string &document)
 
 embedded_code::embedded_code(std::string_view document) : document_(document)
 {
+}
+
+// Where the document's lines begin, found when a block first needs them:
+// most documents hold no code to check, and a scan of all their lines
+// would be the most of their time.
+void embedded_code::find_line_starts()
+{
     line_starts_.push_back(0);
-    for (std::size_t at = document.find('\n'); at != std::string_view::npos; at = document.find('\n', at + 1)) {
+    for (std::size_t at = document_.find('\n'); at != std::string_view::npos; at = document_.find('\n', at + 1)) {
         line_starts_.push_back(at + 1);
     }
 }
@@ -96,6 +111,9 @@ void embedded_code::add(std::string_view bytes)
     if (in_document && !placed_) {
         // The document's line and column of this byte, and so of the
         // line's first.
+        if (line_starts_.empty()) {
+            find_line_starts();
+        }
         const std::size_t offset = address - start;
         const auto line = static_cast<std::size_t>(std::upper_bound(line_starts_.begin(), line_starts_.end(), offset) -
                                                    line_starts_.begin());

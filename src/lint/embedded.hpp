@@ -54,6 +54,7 @@ class embedded_code {
     };
 
     [[nodiscard]] place in_document(place at) const;
+    void find_line_starts();
 
     std::string_view document_;
     std::vector<std::size_t> line_starts_;

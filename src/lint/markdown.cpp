@@ -22,6 +22,28 @@
 
 namespace {
 
+// Whether a line may open a fence with an info string: three backquotes or
+// tildes or more, then a byte on the same line that is not blank. md4c
+// reads every paragraph's inline marks, the most of a document's time; a
+// document with no such line holds no block to check, and is not parsed.
+bool may_hold_named_fence(std::string_view document)
+{
+    for (const std::string_view run : {std::string_view("```"), std::string_view("~~~")}) {
+        for (std::size_t at = document.find(run); at != std::string_view::npos; at = document.find(run, at)) {
+            while (at < document.size() && document[at] == run.front()) {
+                ++at;
+            }
+            while (at < document.size() && (document[at] == ' ' || document[at] == '\t')) {
+                ++at;
+            }
+            if (at < document.size() && document[at] != '\n' && document[at] != '\r') {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 class document_reader {
   public:
     document_reader(std::string_view document, kind_array &open, vector_isa isa, bool hint)
@@ -118,6 +140,9 @@ scan_result scan_markdown(file_input in, kind_array &open, vector_isa isa, std::
         }
         if (document.size() > std::numeric_limits<MD_SIZE>::max()) {
             return {scan_status::read_error, EFBIG, {}, {}};
+        }
+        if (!may_hold_named_fence(document)) {
+            return {scan_status::good, 0, {}, {}};
         }
         return document_reader(document, open, isa, hint).read();
     } catch (const std::bad_alloc &) {
