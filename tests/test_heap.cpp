@@ -381,6 +381,11 @@ std::vector<language_file> files_of_every_language()
         // Block collections deeper than the YAML lexer's room for their
         // columns.
         {"yaml", "heap.yaml", repeated("- ", 40) + "k: " + repeated("[", 300) + repeated("]", 300) + "\n"},
+        // References and a recipe's shell deeper than the Makefile lexer's
+        // first room for what is open.
+        {"make", "heap.mk",
+         "x := " + repeated("$(a", 150) + repeated(")", 150) + "\nall:\n\t" + repeated("$${a\"$$(", 100) +
+             repeated(")\"}", 100) + "\n"},
         // A document, read whole, and its block's code by its language.
         {"markdown", "heap.md", "Text (\n\n```python\nx = " + nested + "\n```\n"},
         {"rst", "heap.rst", "Text (\n\n.. code-block:: python\n\n   x = " + nested + "\n"},

@@ -63,6 +63,9 @@ inline constexpr std::string_view markdown_extensions[] = {".md", ".markdown"};
 inline constexpr std::string_view html_extensions[] = {".html", ".htm", ".xhtml", ".xml", ".svg"};
 inline constexpr std::string_view rst_extensions[] = {".rst", ".rest"};
 inline constexpr std::string_view cmake_extensions[] = {"CMakeLists.txt", ".cmake"};
+inline constexpr std::string_view make_extensions[] = {"Makefile", "GNUmakefile", "makefile",
+                                                       ".mk",      ".mak",        "Makefile.am",
+                                                       "Makefile.in"};
 
 // The Lisp dialects' endings, programs and modes, from the tables of its
 // dialects.
@@ -91,7 +94,7 @@ template <std::size_t N> constexpr names lisp_row_names(const lisp_dialect_name 
 // The scan of each language, from src/lexers/NAME.hpp: the build compiles
 // one unit for each scan declared here (scan.cpp.in).
 scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex, scan_toml,
-    scan_cmake, scan_yaml;
+    scan_cmake, scan_yaml, scan_make;
 // Documents, whose code each language's scan reads (lint/markdown.cpp,
 // lint/rst.cpp, lint/html.cpp).
 scan_function scan_markdown, scan_rst, scan_html;
@@ -204,6 +207,14 @@ inline constexpr std::array languages{
              {"html", "mhtml", "xml", "nxml", "sgml"},
              {},
              scan_html},
+    language{"make",
+             "Makefiles (automake's too): $( ) and ${ }, nested, the ( ) of\n"
+             "conditionals, not in # comments; recipes' shell once expanded",
+             languages_detail::make_extensions,
+             {"make"},
+             {"makefile", "makefile-gmake", "makefile-automake"},
+             {"#"},
+             scan_make},
 };
 
 namespace languages_detail {

@@ -9,6 +9,7 @@
 // what a benchmark that edits files where the language has a bracket needs.
 #include "c.hpp"
 #include "cmake.hpp"
+#include "make.hpp"
 #include "js.hpp"
 #include "lisp.hpp"
 #include "python.hpp"
@@ -101,6 +102,7 @@ const language languages[] = {
     {"toml", nesting_of<toml_brackets>, toml_brackets},
     {"cmake", nesting_of<cmake_brackets>, cmake_brackets},
     {"yaml", nesting_of<yaml_brackets>, yaml_brackets},
+    {"make", nesting_of<make_brackets>, make_brackets},
 };
 
 const language *find_language(std::string_view name)
