@@ -6,7 +6,7 @@
 # colon-separated list: unpacked source trees), or on the first SAMPLE of
 # them in sorted order, and on a copy of each with one bracket byte deleted
 # or one of (){} inserted just before it, drawn at random from ORACLE_SEED
-# (default 1).
+# (default 1), out of define bodies.
 #
 # Make reads a file without expanding all of it (a deferred variable, a
 # recipe it does not run), so the test fails where the two cannot both be
@@ -103,7 +103,7 @@ with open(manifest, "rb") as entries:
         else:
             kind = "both good"
         counts[kind] += 1
-        if kind in ("missed", "false alarm"):
+        if kind in ("missed", "false alarm") or (kind == "checker alone" and "SHOW_ALONE" in __import__("os").environ):
             print(f"DISAGREE {name} ({what})")
             print("  make:    " + make_says)
             print("  checker: " + (found.get(name) or "good\n").replace("\n", "\n           ").rstrip())
@@ -128,7 +128,23 @@ rng = random.Random(int(sys.argv[1]))
 for number, original in enumerate(sys.argv[3:]):
     with open(original, "rb") as file:
         data = file.read()
-    found = [i for i, b in enumerate(data) if b in b"(){}"]
+    # Not in a define's body: make reads it only when the variable is
+    # expanded or eval'd, as code the lexer does not know (a limit the
+    # manual states).
+    body = bytearray(len(data))
+    depth, at = 0, 0
+    for line in data.split(b"\n"):
+        words = line.split()
+        while words[:1] in ([b"override"], [b"export"], [b"private"]):
+            words = words[1:]
+        if words[:1] == [b"define"]:
+            depth += 1
+        elif words[:1] == [b"endef"] and depth > 0:
+            depth -= 1
+        elif depth > 0:
+            body[at:at + len(line)] = b"\1" * len(line)
+        at += len(line) + 1
+    found = [i for i, b in enumerate(data) if b in b"(){}" and not body[i]]
     if not found:
         continue
     offset = rng.choice(found)

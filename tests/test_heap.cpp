@@ -502,6 +502,10 @@ long long most_held_by(const language &lang, std::string text, bool guess)
         text = ".. code:: c\n\n  " + text + "\n";
     } else if (std::string_view(lang.name) == "html") {
         text = "<script>" + text + "</script>";
+    } else if (std::string_view(lang.name) == "make") {
+        // Out of references, a Makefile's parentheses count on a
+        // conditional's line alone.
+        text = "ifeq " + text;
     }
     std::FILE *in = fmemopen(text.data(), text.size(), "r");
     if (in == nullptr) {

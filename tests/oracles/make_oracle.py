@@ -13,7 +13,8 @@ prerequisites, an immediate assignment (":=") and a conditional's line as
 it reads them, and the recipes of the goals it would run, and stops at the
 first reference it cannot end ("unterminated variable reference",
 "unterminated call to function") or conditional it cannot read ("invalid
-syntax in conditional"). A deferred variable's value ("=") and a recipe
+syntax in conditional"), and warns of a conditional's "extraneous text"
+(a parenthesis too many). A deferred variable's value ("=") and a recipe
 make never runs are never expanded: make is silent on them, so that a fault
 there is one make cannot see.
 
@@ -28,9 +29,12 @@ import sys
 import tempfile
 
 BAD = re.compile(
-    r"\*\*\* (unterminated variable reference|unterminated call to function[^.]*"
-    r"|invalid syntax in conditional|missing 'endef'[^.]*|missing 'endif')"
+    r"(unterminated variable reference|unterminated call to function[^.]*"
+    r"|invalid syntax in conditional|missing 'endef'[^.]*|missing 'endif'"
+    r"|extraneous text after '[a-z]+' directive)"
 )
+# What make says once it has read the whole file.
+READ_WHOLE = ("No targets",)
 STOP = re.compile(r"\*\*\* (.*)\.  Stop\.")
 
 
@@ -50,7 +54,7 @@ def verdict(path):
     if bad:
         return "bad: " + bad.group(1)
     stop = STOP.search(errors)
-    if stop:
+    if stop and not stop.group(1).startswith(READ_WHOLE):
         return "stopped: " + stop.group(1)
     return "good"
 
