@@ -85,7 +85,8 @@ TEST(MakeLexer, RecipesAreShell)
         {"an assignment ends the rule", "all:\nX = 1\n\t(echo\n", ""},
         {"so does a target's variable", "all: X = 1\n\t(echo\n", ""},
         {"so does ':='", "a := b:c\n\t(x\n", ""},
-        {"conditionals and comments do not", "all:\nifdef X\n# c\n\n\t(echo\nendif\n", "<stdin>:5:2: '(' is never closed\n"},
+        {"conditionals and comments do not", "all:\nifdef X\n# c\n\n\t(echo\nendif\n",
+         "<stdin>:5:2: '(' is never closed\n"},
         {"an include does", "all:\ninclude x.mk\n\t(echo\n", ""},
         {"a line begun with a blank is no recipe", "all:\n  (echo\n", ""},
     };

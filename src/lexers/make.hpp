@@ -104,8 +104,8 @@ constexpr bool is_blank(int c)
 // The bytes after which a shell's word begins.
 constexpr bool ends_shell_word(int c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == ';' || c == '&' || c == '|' || c == '(' || c == ')' ||
-           c == '<' || c == '>';
+    return c == ' ' || c == '\t' || c == '\n' || c == ';' || c == '&' || c == '|' || c == '(' || c == ')' || c == '<' ||
+           c == '>';
 }
 
 constexpr bool is_word_byte(int c)

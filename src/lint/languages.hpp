@@ -63,9 +63,8 @@ inline constexpr std::string_view markdown_extensions[] = {".md", ".markdown"};
 inline constexpr std::string_view html_extensions[] = {".html", ".htm", ".xhtml", ".xml", ".svg"};
 inline constexpr std::string_view rst_extensions[] = {".rst", ".rest"};
 inline constexpr std::string_view cmake_extensions[] = {"CMakeLists.txt", ".cmake"};
-inline constexpr std::string_view make_extensions[] = {"Makefile", "GNUmakefile", "makefile",
-                                                       ".mk",      ".mak",        "Makefile.am",
-                                                       "Makefile.in"};
+inline constexpr std::string_view make_extensions[] = {"Makefile", "GNUmakefile", "makefile",   ".mk",
+                                                       ".mak",     "Makefile.am", "Makefile.in"};
 
 // The Lisp dialects' endings, programs and modes, from the tables of its
 // dialects.

@@ -9,9 +9,9 @@
 // what a benchmark that edits files where the language has a bracket needs.
 #include "c.hpp"
 #include "cmake.hpp"
-#include "make.hpp"
 #include "js.hpp"
 #include "lisp.hpp"
+#include "make.hpp"
 #include "python.hpp"
 #include "reference.hpp"
 #include "rust.hpp"
