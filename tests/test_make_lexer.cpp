@@ -56,6 +56,7 @@ TEST(MakeLexer, CommentsAndConditionals)
         {"after else", "ifdef x\nelse ifeq (a,(b)\nendif\n", "<stdin>:2:11: '(' is never closed\n"},
         {"a conditional's comment", "ifeq (a,b) # )\nendif\n", ""},
         {"quoted arguments", "ifeq \"(\" ')'\nendif\n", ""},
+        {"a conditional with no opening", "ifeq a,b)\nendif\n", "<stdin>:1:9: ')' with nothing open\n"},
         {"a word that only begins like a directive", "ifeqs (a\n", ""},
     };
     check_rows(std::begin(rows), std::end(rows));

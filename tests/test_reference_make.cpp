@@ -40,6 +40,8 @@ TEST(ReferenceMake, CommentsAndConditionals)
         {"a conditional's parentheses", "ifeq ((a),b)\nendif\n", ""},
         {"left open", "ifneq (a,b\nendif\n", "F:1:7: error: '(' is never closed\n"},
         {"one too many", "ifeq (a,b))\nendif\n", "F:1:11: error: ')' with nothing open\n"},
+        {"none opened", "ifneq a,(b))\nendif\n", "F:1:12: error: ')' with nothing open\n"},
+        {"the quoted form", "ifeq '(' \")\"\nendif\n", ""},
         {"a comment inside a conditional's parentheses", "ifeq (a # )\nendif\n", "F:1:6: error: '(' is never closed\n"},
     });
 }

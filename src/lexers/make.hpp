@@ -9,8 +9,8 @@
 // round. "$$" is a '$' and opens nothing; "$x" is the one-byte variable x,
 // "$)" as well outside a reference. Out of references, '(' and ')' are
 // text ("archive(member)", "%(x)") but on a conditional's line ("ifeq
-// (a,b)", "else ifneq (...)"), whose parentheses make counts; braces are
-// text.
+// (a,b)", "else ifneq (...)", any but the quoted form "ifeq "a" "b""),
+// whose parentheses make counts; braces are text.
 //
 // '#' begins a comment that runs to the end of the logical line, out of
 // any reference (make 4.3 reads "$(shell echo #)" whole) and when no odd
@@ -83,7 +83,7 @@ constexpr bool counts_parens(open_kind kind)
 // What the current logical line is read as.
 enum class line_mode : std::uint8_t {
     text,        // a rule, an assignment, a directive
-    conditional, // "ifeq (" and "ifneq (": its parentheses count
+    conditional, // "ifeq" and "ifneq" but their quoted form: its parentheses count
     comment,     // make's '#' to the end of the logical line
     recipe,      // shell
     define_body,
@@ -280,8 +280,9 @@ class make_lexer {
             define_follows_ = true;
         } else if (w == "ifeq" || w == "ifneq") {
             directive_ = directive::conditional;
+            // Make reads a quoted form, or parentheses and nothing else.
             skip_blanks(reader);
-            if (reader.peek() == '(') {
+            if (reader.peek() != '"' && reader.peek() != '\'') {
                 mode_ = line_mode::conditional;
             }
         } else if (w == "ifdef" || w == "ifndef" || w == "endif") {

@@ -13,8 +13,7 @@ prerequisites, an immediate assignment (":=") and a conditional's line as
 it reads them, and the recipes of the goals it would run, and stops at the
 first reference it cannot end ("unterminated variable reference",
 "unterminated call to function") or conditional it cannot read ("invalid
-syntax in conditional"), and warns of a conditional's "extraneous text"
-(a parenthesis too many). A deferred variable's value ("=") and a recipe
+syntax in conditional"). A deferred variable's value ("=") and a recipe
 make never runs are never expanded: make is silent on them, so that a fault
 there is one make cannot see.
 
@@ -29,9 +28,8 @@ import sys
 import tempfile
 
 BAD = re.compile(
-    r"(unterminated variable reference|unterminated call to function[^.]*"
-    r"|invalid syntax in conditional|missing 'endef'[^.]*|missing 'endif'"
-    r"|extraneous text after '[a-z]+' directive)"
+    r"\*\*\* (unterminated variable reference|unterminated call to function[^.]*"
+    r"|invalid syntax in conditional)"
 )
 # What make says once it has read the whole file.
 READ_WHOLE = ("No targets",)

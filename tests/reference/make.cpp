@@ -13,8 +13,8 @@
 //   is a recipe; else its first words may name a directive: "override",
 //   "export", "unexport" or "private" first, then "else", then the
 //   directive, each a word of [a-z-] followed by a blank, a newline or the
-//   end. "define" starts a body after its line, "ifeq (" and "ifneq ("
-//   make a conditional's line, "ifdef", "ifndef", "endif" and "else" leave
+//   end. "define" starts a body after its line, "ifeq" and "ifneq" make a
+//   conditional's line unless a quote follows them, "ifdef", "ifndef", "endif" and "else" leave
 //   the rule be, "include" and the like end it.
 // - Make's reading: '$' then '(' or '{' opens a reference; "$$" is no
 //   opening; out of references '$' takes the byte after it as well but a
@@ -162,7 +162,7 @@ class make_reader {
             while (!end(p) && blank(t_[p])) {
                 ++p;
             }
-            if (at(p) == '(') {
+            if (at(p) != '"' && at(p) != '\'') {
                 mode_ = 'i';
             }
         } else if (w == "ifdef" || w == "ifndef" || w == "endif") {
