@@ -311,12 +311,12 @@ class make_lexer {
             mode_ = line_mode::define_body;
             defines_ = 1;
             rule_ = false;
-        } else if (!recipe_line_) {
-            if (directive_ == directive::other) {
-                rule_ = false;
-            } else if (directive_ == directive::none && colon_ && !equals_) {
+        } else if (!recipe_line_ && directive_ != directive::conditional) {
+            // A rule's line begins its recipe lines; an assignment or
+            // another directive ends them.
+            if (directive_ == directive::none && colon_ && !equals_) {
                 rule_ = true;
-            } else if (directive_ == directive::none && equals_) {
+            } else if (directive_ == directive::other || equals_) {
                 rule_ = false;
             }
         }
@@ -472,32 +472,14 @@ class make_lexer {
         const bool code = top == open_kind::subshell || top == open_kind::substitution || top == open_kind::backquote;
         switch (c) {
         case '$':
-            if (reader.peek() == '$') {
-                take(reader);
-                const int n = reader.peek();
-                if (n == '(' || n == '{') {
-                    take(reader);
-                    return push(n == '(' ? open_kind::substitution : open_kind::parameter, n);
-                }
-                return EOF;
-            }
-            return dollar(reader, true);
+            return shell_dollar(reader);
         case '\\':
             return escape(reader);
         case '\'':
-            return top == open_kind::double_quote ? EOF : push(open_kind::single_quote, EOF);
         case '"':
-            if (top == open_kind::double_quote) {
-                open_.resize(open_.size() - 1);
-                return EOF;
-            }
-            return push(open_kind::double_quote, EOF);
         case '`':
-            if (top == open_kind::backquote) {
-                open_.resize(open_.size() - 1);
-                return EOF;
-            }
-            return push(open_kind::backquote, EOF);
+            quote(top, c);
+            return EOF;
         case '(':
             return code ? push(open_kind::subshell, c) : EOF;
         case ')':
@@ -511,6 +493,39 @@ class make_lexer {
             return code && word_begins(reader) ? push(open_kind::comment, EOF) : EOF;
         default:
             return EOF;
+        }
+    }
+
+    // After a '$' taken in the shell's code or double quotes: the shell's
+    // "$$(" or "$${", or make's reference.
+    template <typename Cursor> int shell_dollar(Cursor &reader)
+    {
+        if (reader.peek() != '$') {
+            return dollar(reader, true);
+        }
+        take(reader);
+        const int n = reader.peek();
+        if (n == '(' || n == '{') {
+            take(reader);
+            return push(n == '(' ? open_kind::substitution : open_kind::parameter, n);
+        }
+        return EOF;
+    }
+
+    // A quote or a backquote, c, where top is innermost: a single quote is
+    // a byte in double quotes, and the others close their own kind.
+    void quote(open_kind top, int c)
+    {
+        const open_kind kind = c == '\''  ? open_kind::single_quote
+                               : c == '"' ? open_kind::double_quote
+                                          : open_kind::backquote;
+        if (kind == open_kind::single_quote && top == open_kind::double_quote) {
+            return;
+        }
+        if (kind == top) {
+            open_.resize(open_.size() - 1);
+        } else {
+            push(kind, EOF);
         }
     }
 

@@ -209,12 +209,10 @@ class make_reader {
         if (define_follows_) {
             defines_ = 1;
             rule_ = false;
-        } else if (!recipe_line_) {
-            if (directive_ == 'o') {
-                rule_ = false;
-            } else if (directive_ == 'n' && colon_ && !equals_) {
+        } else if (!recipe_line_ && directive_ != 'c') {
+            if (directive_ == 'n' && colon_ && !equals_) {
                 rule_ = true;
-            } else if (directive_ == 'n' && equals_) {
+            } else if (directive_ == 'o' || equals_) {
                 rule_ = false;
             }
         }
@@ -293,6 +291,7 @@ class make_reader {
     }
 
     // A byte of a recipe's shell at p, out of make's references: past it.
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity): one byte, a state at a time.
     std::size_t shell_byte(std::size_t p)
     {
         const char c = t_[p];
@@ -336,10 +335,7 @@ class make_reader {
         } else if (c == '(' && code) {
             open_ += 's';
             emit(p);
-        } else if (c == ')' && (k == 's' || k == 'S')) {
-            open_.pop_back();
-            emit(p);
-        } else if (c == '}' && k == 'P') {
+        } else if ((c == ')' && (k == 's' || k == 'S')) || (c == '}' && k == 'P')) {
             open_.pop_back();
             emit(p);
         } else if (c == '#' && code && word_begins(p)) {
