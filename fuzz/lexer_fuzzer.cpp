@@ -20,6 +20,7 @@
 #include "reference/cmake.hpp"
 #include "reference/js.hpp"
 #include "reference/lisp.hpp"
+#include "reference/make.hpp"
 #include "reference/python.hpp"
 #include "reference/rust.hpp"
 #include "reference/shell.hpp"
@@ -152,6 +153,7 @@ constexpr language_under_test languages_under_test[] = {
     c_family<c_dialect::scss>("scss", "f.scss"),
     c_family<c_dialect::less>("less", "f.less"),
     {"yaml", "yaml", "f.yaml", nesting_of<yaml_brackets>, never},
+    {"make", "make", "f.mk", nesting_of<make_brackets>, never},
 };
 
 // A language added to the linter's table without a line above, or a line
@@ -176,7 +178,7 @@ bool rows_cover_the_table()
     for (const language &l : languages) {
         const bool has_row =
             std::string_view(l.name) == "text" || l.scan == scan_markdown || l.scan == scan_rst ||
-            l.scan == scan_html ||
+            l.scan == scan_html || l.scan == scan_dockerfile ||
             std::any_of(std::begin(languages_under_test), std::end(languages_under_test),
                         [&l](const language_under_test &row) { return row.language == std::string_view(l.name); });
         if (!has_row) {

@@ -381,10 +381,16 @@ std::vector<language_file> files_of_every_language()
         // Block collections deeper than the YAML lexer's room for their
         // columns.
         {"yaml", "heap.yaml", repeated("- ", 40) + "k: " + repeated("[", 300) + repeated("]", 300) + "\n"},
+        // References and a recipe's shell deeper than the Makefile lexer's
+        // first room for what is open.
+        {"make", "heap.mk",
+         "x := " + repeated("$(a", 150) + repeated(")", 150) + "\nall:\n\t" + repeated("$${a\"$$(", 100) +
+             repeated(")\"}", 100) + "\n"},
         // A document, read whole, and its block's code by its language.
         {"markdown", "heap.md", "Text (\n\n```python\nx = " + nested + "\n```\n"},
         {"rst", "heap.rst", "Text (\n\n.. code-block:: python\n\n   x = " + nested + "\n"},
         {"html", "heap.html", "<p>(</p><script>\nx = " + nested + ";\n</script>\n"},
+        {"dockerfile", "Dockerfile", "LABEL a=(\nRUN x=" + nested + "\n"},
     };
 }
 
@@ -497,6 +503,12 @@ long long most_held_by(const language &lang, std::string text, bool guess)
         text = ".. code:: c\n\n  " + text + "\n";
     } else if (std::string_view(lang.name) == "html") {
         text = "<script>" + text + "</script>";
+    } else if (std::string_view(lang.name) == "dockerfile") {
+        text = "RUN " + text;
+    } else if (std::string_view(lang.name) == "make") {
+        // Out of references, a Makefile's parentheses count on a
+        // conditional's line alone.
+        text = "ifeq " + text;
     }
     std::FILE *in = fmemopen(text.data(), text.size(), "r");
     if (in == nullptr) {

@@ -276,6 +276,18 @@ TEST_F(Lint, ATokenTheFileEndsInIsReportedAtItsOpening)
         {"quoted.cmake", "message(\"a (", {}, "quoted.cmake:1:9: error: '\"' is never closed\n", 1},
         {"CMakeLists.txt", "set(x\n  [==[ (", {}, "CMakeLists.txt:2:3: error: '[==[' is never closed\n", 1},
         {"comment.cmake", "f()\n#[[ (", {}, "comment.cmake:2:1: error: '#[[' is never closed\n", 1},
+        {"Makefile", "all: lib.a(x.o)\n\t$(AR) r $@ $? # (\n", {}, "", 0},
+        {"GNUmakefile",
+         "x := $(patsubst %.c,%.o,$(wildcard *.c)\n",
+         {},
+         "GNUmakefile:1:7: error: '(' is never closed\n",
+         1},
+        {"rules.mk",
+         "all:\n\tcase $$x in a) (cd a && $(MAKE) ;; esac\n",
+         {},
+         "rules.mk:2:17: error: '(' is never closed\n",
+         1},
+        {"Makefile.am", "if COND\nx = @X@ $(y)\nendif\n", {}, "", 0},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -706,7 +718,7 @@ TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
         {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
         {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
         {"[languages]\n\"a\" = \"cobol\"\n", "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js "
-                                             "rust lisp shell tex toml cmake yaml markdown rst html dockerfile)"},
+                                             "rust lisp shell tex toml cmake yaml markdown rst html make dockerfile)"},
         {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
         {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
         {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
@@ -1567,11 +1579,11 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
         {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
         {{"--lang=cobol", "bad.dat"},
          "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml "
-         "cmake yaml markdown rst html dockerfile)\n",
+         "cmake yaml markdown rst html make dockerfile)\n",
          true},
         {{"--lang", "Python"},
          "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex toml "
-         "cmake yaml markdown rst html dockerfile)\n",
+         "cmake yaml markdown rst html make dockerfile)\n",
          true},
         {{"-x", "bad.dat"}, "'x'", false},
         {{"bad.dat", "-qz"}, "'z'", false},

@@ -65,6 +65,8 @@ inline constexpr std::string_view markdown_extensions[] = {".md", ".markdown"};
 inline constexpr std::string_view html_extensions[] = {".html", ".htm", ".xhtml", ".xml", ".svg"};
 inline constexpr std::string_view rst_extensions[] = {".rst", ".rest"};
 inline constexpr std::string_view cmake_extensions[] = {"CMakeLists.txt", ".cmake"};
+inline constexpr std::string_view make_extensions[] = {"Makefile", "GNUmakefile", "makefile",   ".mk",
+                                                       ".mak",     "Makefile.am", "Makefile.in"};
 inline constexpr std::string_view dockerfile_extensions[] = {"Dockerfile", "Dockerfile.", "Containerfile",
                                                              ".dockerfile"};
 
@@ -95,7 +97,7 @@ template <std::size_t N> constexpr names lisp_row_names(const lisp_dialect_name 
 // The scan of each language, from src/lexers/NAME.hpp: the build compiles
 // one unit for each scan declared here (scan.cpp.in).
 scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex, scan_toml,
-    scan_cmake, scan_yaml;
+    scan_cmake, scan_yaml, scan_make;
 // Documents, whose code each language's scan reads (lint/markdown.cpp,
 // lint/rst.cpp, lint/html.cpp, lint/dockerfile.cpp).
 scan_function scan_markdown, scan_rst, scan_html, scan_dockerfile;
@@ -208,6 +210,14 @@ inline constexpr std::array languages{
              {"html", "mhtml", "xml", "nxml", "sgml"},
              {},
              scan_html},
+    language{"make",
+             "Makefiles (automake's too): $( ) and ${ }, nested, the ( ) of\n"
+             "conditionals, not in # comments; recipes' shell once expanded",
+             languages_detail::make_extensions,
+             {"make"},
+             {"makefile", "makefile-gmake", "makefile-automake"},
+             {"#"},
+             scan_make},
     language{"dockerfile",
              "Dockerfiles: RUN, CMD and ENTRYPOINT by the shell's rules, their\n"
              "exec form and SHELL's as JSON; other instructions are not checked",
@@ -240,27 +250,29 @@ constexpr std::string_view base_name(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-constexpr const language *by_extension(std::string_view path)
+// The first row with a name of its files for which matches says yes.
+template <typename Matches> constexpr const language *first_in_names(Matches matches)
 {
     for (const language &l : languages) {
-        for (const std::string_view name : l.extensions) {
-            if (!name.starts_with('.') && !name.ends_with('.') && base_name(path) == name) {
-                return &l;
-            }
+        if (std::ranges::any_of(l.extensions, matches)) {
+            return &l;
         }
     }
-    // A template is of the language of the file it makes, its name the
-    // made file's and an ending that says so: "config.h.in", "setup.py.in",
-    // CMake's "config.h.cmake" (a name with no ending of its own before
-    // ".cmake" is a CMake script).
-    for (const std::string_view template_ending : {std::string_view(".in"), std::string_view(".cmake")}) {
-        const std::string_view made = path.substr(0, path.size() - template_ending.size());
-        if (path.ends_with(template_ending) && base_name(made).find('.') != std::string_view::npos) {
-            if (const language *l = by_extension(made); l != nullptr) {
-                return l;
-            }
-        }
-    }
+    return nullptr;
+}
+
+// The language whose row names the file's whole name, or null.
+constexpr const language *by_whole_name(std::string_view path)
+{
+    return first_in_names([path](std::string_view name) {
+        return !name.starts_with('.') && !name.ends_with('.') && base_name(path) == name;
+    });
+}
+
+// The language the ending of a file's name says, or its beginning where
+// no ending says one.
+constexpr const language *by_ending(std::string_view path)
+{
     // The C family's own choice, which knows a C++ library's headers too.
     const bool of_c_family = c_dialect_of(path).has_value();
     for (const language &l : languages) {
@@ -269,20 +281,38 @@ constexpr const language *by_extension(std::string_view path)
         }
     }
     for (const language &l : languages) {
-        for (const std::string_view extension : l.extensions) {
-            if (l.scan != scan_c && extension.starts_with('.') && path.ends_with(extension)) {
-                return &l;
+        if (l.scan != scan_c && std::ranges::any_of(l.extensions, [path](std::string_view ending) {
+                return ending.starts_with('.') && path.ends_with(ending);
+            })) {
+            return &l;
+        }
+    }
+    return first_in_names([path](std::string_view beginning) {
+        return !beginning.starts_with('.') && beginning.ends_with('.') && base_name(path).starts_with(beginning);
+    });
+}
+
+constexpr const language *by_extension(std::string_view path)
+{
+    if (const language *l = by_whole_name(path); l != nullptr) {
+        return l;
+    }
+    // A template is of the language of the file it makes, its name the
+    // made file's and an ending that says so: "config.h.in", "setup.py.in",
+    // CMake's "config.h.cmake" (a name with no ending of its own before
+    // ".cmake" is a CMake script).
+    for (const std::string_view template_ending : {std::string_view(".in"), std::string_view(".cmake")}) {
+        const std::string_view made = path.substr(0, path.size() - template_ending.size());
+        if (path.ends_with(template_ending) && base_name(made).find('.') != std::string_view::npos) {
+            if (const language *l = by_whole_name(made); l != nullptr) {
+                return l;
+            }
+            if (const language *l = by_ending(made); l != nullptr) {
+                return l;
             }
         }
     }
-    for (const language &l : languages) {
-        for (const std::string_view beginning : l.extensions) {
-            if (!beginning.starts_with('.') && beginning.ends_with('.') && base_name(path).starts_with(beginning)) {
-                return &l;
-            }
-        }
-    }
-    return nullptr;
+    return by_ending(path);
 }
 
 // The language whose interpreter a program is: python for python3 and
