@@ -63,6 +63,7 @@ inline constexpr std::string_view markdown_extensions[] = {".md", ".markdown"};
 inline constexpr std::string_view html_extensions[] = {".html", ".htm", ".xhtml", ".xml", ".svg"};
 inline constexpr std::string_view rst_extensions[] = {".rst", ".rest"};
 inline constexpr std::string_view cmake_extensions[] = {"CMakeLists.txt", ".cmake"};
+inline constexpr std::string_view m4_extensions[] = {"configure.ac", "configure.in", ".m4"};
 
 // The Lisp dialects' endings, programs and modes, from the tables of its
 // dialects.
@@ -91,7 +92,7 @@ template <std::size_t N> constexpr names lisp_row_names(const lisp_dialect_name 
 // The scan of each language, from src/lexers/NAME.hpp: the build compiles
 // one unit for each scan declared here (scan.cpp.in).
 scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex, scan_toml,
-    scan_cmake, scan_yaml;
+    scan_cmake, scan_yaml, scan_m4;
 // Documents, whose code each language's scan reads (lint/markdown.cpp,
 // lint/rst.cpp, lint/html.cpp).
 scan_function scan_markdown, scan_rst, scan_html;
@@ -204,6 +205,15 @@ inline constexpr std::array languages{
              {"html", "mhtml", "xml", "nxml", "sgml"},
              {},
              scan_html},
+    language{"m4",
+             "m4 and autoconf (configure.ac, aclocal.m4): the quotes [ ] nest,\n"
+             "and ( ) of macro calls outside quotes; not in # comments and\n"
+             "after dnl",
+             languages_detail::m4_extensions,
+             {},
+             {"m4", "autoconf"},
+             {"#", "dnl"},
+             scan_m4},
 };
 
 namespace languages_detail {

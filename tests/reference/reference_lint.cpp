@@ -11,6 +11,7 @@
 #include "cmake.hpp"
 #include "js.hpp"
 #include "lisp.hpp"
+#include "m4.hpp"
 #include "python.hpp"
 #include "reference.hpp"
 #include "rust.hpp"
@@ -101,6 +102,7 @@ const language languages[] = {
     {"toml", nesting_of<toml_brackets>, toml_brackets},
     {"cmake", nesting_of<cmake_brackets>, cmake_brackets},
     {"yaml", nesting_of<yaml_brackets>, yaml_brackets},
+    {"m4", nesting_of<m4_brackets>, m4_brackets},
 };
 
 const language *find_language(std::string_view name)
