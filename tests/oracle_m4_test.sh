@@ -33,9 +33,14 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# m4's own examples quote with ` and ', another dialect: not here.
-find /usr/share -xdev -xtype f \( -name '*.m4' -o -name configure.ac -o -name configure.in \) \
-    -not -path '/usr/share/doc/*' -print0 2>/dev/null | LC_ALL=C sort -z >"$work/corpus"
+# m4's own examples quote with ` and ', another dialect: not here. ORACLE_FILES
+# may name a list of files instead, a line each (packages' sources).
+if [[ -n ${ORACLE_FILES:-} ]]; then
+    tr '\n' '\0' <"$ORACLE_FILES" >"$work/corpus"
+else
+    find /usr/share -xdev -xtype f \( -name '*.m4' -o -name configure.ac -o -name configure.in \) \
+        -not -path '/usr/share/doc/*' -print0 2>/dev/null | LC_ALL=C sort -z >"$work/corpus"
+fi
 if [[ -n $sample ]]; then
     head -z -n "$sample" "$work/corpus" >"$work/sample"
     mv "$work/sample" "$work/corpus"

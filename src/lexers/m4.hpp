@@ -17,9 +17,9 @@
 // nests, as m4 gathers them; the ')' that closes the call's '(' ends it.
 // Outside any call a '(' after no word and every ')' are text, as they are
 // to m4: the shell code that configure.ac often leaves unquoted between the
-// calls ("case $host in *-linux*) ...") has none of them counted. A word is
-// never a call where m4 would not call it (an unknown name): its '(' opens
-// one all the same, so a shell function's "f()" must balance.
+// calls ("case $host in *-linux*) ...") has none of them counted. Whether
+// a word is a macro is not known: an unknown name's '(', text to m4, opens
+// a call here all the same, so a shell function's "f()" must balance.
 //
 // A '#' outside quotes (inside a call's arguments too) begins a comment
 // through the end of its line. The word "dnl" or "m4_dnl", whole, outside
