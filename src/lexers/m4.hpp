@@ -94,24 +94,6 @@ class m4_lexer {
             if (c == EOF) {
                 return lexed::end();
             }
-            if (word_length_ != 0) {
-                if (m4_detail::continues_word(c)) {
-                    add_to_word(c);
-                    continue;
-                }
-                const bool discards = is_dnl();
-                word_length_ = 0;
-                if (discards) {
-                    if (c != '\n') {
-                        skip_to_newline(reader);
-                    }
-                    continue;
-                }
-                if (c == '(') {
-                    ++calls_;
-                    return lexed::of_byte('(');
-                }
-            }
             if (const int found = byte_outside_quotes(reader, c); found != EOF) {
                 return lexed::of_byte(static_cast<unsigned char>(found));
             }
@@ -131,10 +113,29 @@ class m4_lexer {
     }
 
   private:
-    // A byte outside quotes and after no word, c, taken: the bracket it
-    // is, or EOF for none.
+    // A byte outside quotes, c, taken: the bracket it is, or EOF for none.
     template <typename Cursor> int byte_outside_quotes(Cursor &reader, int c)
     {
+        if (word_length_ != 0 && m4_detail::continues_word(c)) {
+            add_to_word(c);
+            return EOF;
+        }
+        if (word_length_ != 0) {
+            // The word ends at c: a "dnl" takes c and the rest of its line,
+            // and a name's '(' opens a call.
+            const bool discards = is_dnl();
+            word_length_ = 0;
+            if (discards) {
+                if (c != '\n') {
+                    skip_to_newline(reader);
+                }
+                return EOF;
+            }
+            if (c == '(') {
+                ++calls_;
+                return c;
+            }
+        }
         switch (c) {
         case '[':
             quotes_ = 1;

@@ -38,6 +38,7 @@ std::size_t past_line(std::string_view text, std::size_t p)
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one loop over the tokens, a kind at a time.
 ref_lexed m4_brackets(std::string_view text)
 {
     std::vector<ref_bracket> brackets;
