@@ -8,6 +8,7 @@
 #include "lexers/c.hpp"
 #include "lexers/js.hpp"
 #include "lexers/lisp.hpp"
+#include "lexers/m4.hpp"
 #include "lexers/python.hpp"
 #include "lexers/rust.hpp"
 #include "lexers/shell.hpp"
@@ -20,6 +21,7 @@
 #include "reference/cmake.hpp"
 #include "reference/js.hpp"
 #include "reference/lisp.hpp"
+#include "reference/m4.hpp"
 #include "reference/make.hpp"
 #include "reference/python.hpp"
 #include "reference/rust.hpp"
@@ -154,6 +156,7 @@ constexpr language_under_test languages_under_test[] = {
     c_family<c_dialect::less>("less", "f.less"),
     {"yaml", "yaml", "f.yaml", nesting_of<yaml_brackets>, never},
     {"make", "make", "f.mk", nesting_of<make_brackets>, never},
+    {"m4", "m4", "f.m4", nesting_of<m4_brackets>, never},
 };
 
 // A language added to the linter's table without a line above, or a line

@@ -386,6 +386,9 @@ std::vector<language_file> files_of_every_language()
         {"make", "heap.mk",
          "x := " + repeated("$(a", 150) + repeated(")", 150) + "\nall:\n\t" + repeated("$${a\"$$(", 100) +
              repeated(")\"}", 100) + "\n"},
+        // Quotes and a call's parentheses, deeper than the first room for
+        // open brackets.
+        {"m4", "heap.m4", "f(" + nested + repeated("[", 300) + repeated("]", 300) + ")\n"},
         // A document, read whole, and its block's code by its language.
         {"markdown", "heap.md", "Text (\n\n```python\nx = " + nested + "\n```\n"},
         {"rst", "heap.rst", "Text (\n\n.. code-block:: python\n\n   x = " + nested + "\n"},
@@ -484,12 +487,13 @@ TEST(Heap, WithNoMemoryForTheGuessTheFaultIsStillReported)
 }
 
 // The bracket each language opens in a text of nothing else: TeX's are
-// braces, TOML's and YAML's square brackets (TOML's parentheses are none,
-// and YAML's brackets are its flow collections').
+// braces, TOML's, YAML's and m4's square brackets (TOML's parentheses are
+// none, YAML's brackets are its flow collections', and m4's parentheses
+// count only after a macro's name).
 char opening_of(const language &lang)
 {
     const std::string_view name(lang.name);
-    return name == "tex" ? '{' : name == "toml" || name == "yaml" ? '[' : '(';
+    return name == "tex" ? '{' : name == "toml" || name == "yaml" || name == "m4" ? '[' : '(';
 }
 
 // The most bytes held at once by one scan of text, with an array of open

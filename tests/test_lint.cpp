@@ -587,6 +587,8 @@ TEST_F(Lint, SuppressionCommentsSilenceWhatTheyCover)
         {"CMakeLists.txt", "if(a # parencheck: ignore\nset(x ${y})\n", ""},
         {"region.cmake", "# parencheck: off\nset(x ${\n# parencheck: on\nf([[)]])\n", ""},
         {"line.yaml", "k: [a # parencheck: ignore\nj: {b}\n", ""},
+        {"configure.ac", "AC_FOO([a # parencheck: ignore\nAC_BAR([b])\n", ""},
+        {"region.m4", "dnl parencheck: off\nAC_FOO([\ndnl parencheck: on\nAC_BAR([b], [c)])\n", ""},
     };
     // A marker's line across the ends of the reads: the first 64 KiB, read
     // to tell the file's kind, then blocks of 128 KiB.
@@ -718,7 +720,7 @@ TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
         {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
         {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
         {"[languages]\n\"a\" = \"cobol\"\n", "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js "
-                                             "rust lisp shell tex toml cmake yaml markdown rst html make dockerfile)"},
+                                             "rust lisp shell tex toml cmake yaml markdown rst html make m4 dockerfile)"},
         {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
         {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
         {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
@@ -1579,11 +1581,11 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
         {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
         {{"--lang=cobol", "bad.dat"},
          "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml "
-         "cmake yaml markdown rst html make dockerfile)\n",
+         "cmake yaml markdown rst html make m4 dockerfile)\n",
          true},
         {{"--lang", "Python"},
          "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex toml "
-         "cmake yaml markdown rst html make dockerfile)\n",
+         "cmake yaml markdown rst html make m4 dockerfile)\n",
          true},
         {{"-x", "bad.dat"}, "'x'", false},
         {{"bad.dat", "-qz"}, "'z'", false},

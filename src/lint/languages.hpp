@@ -69,6 +69,7 @@ inline constexpr std::string_view make_extensions[] = {"Makefile", "GNUmakefile"
                                                        ".mak",     "Makefile.am", "Makefile.in"};
 inline constexpr std::string_view dockerfile_extensions[] = {"Dockerfile", "Dockerfile.", "Containerfile",
                                                              ".dockerfile"};
+inline constexpr std::string_view m4_extensions[] = {"configure.ac", "configure.in", ".m4"};
 
 // The Lisp dialects' endings, programs and modes, from the tables of its
 // dialects.
@@ -97,7 +98,7 @@ template <std::size_t N> constexpr names lisp_row_names(const lisp_dialect_name 
 // The scan of each language, from src/lexers/NAME.hpp: the build compiles
 // one unit for each scan declared here (scan.cpp.in).
 scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, scan_shell, scan_tex, scan_toml,
-    scan_cmake, scan_yaml, scan_make;
+    scan_cmake, scan_yaml, scan_make, scan_m4;
 // Documents, whose code each language's scan reads (lint/markdown.cpp,
 // lint/rst.cpp, lint/html.cpp, lint/dockerfile.cpp).
 scan_function scan_markdown, scan_rst, scan_html, scan_dockerfile;
@@ -218,6 +219,15 @@ inline constexpr std::array languages{
              {"makefile", "makefile-gmake", "makefile-automake"},
              {"#"},
              scan_make},
+    language{"m4",
+             "m4 and autoconf (configure.ac, aclocal.m4): the quotes [ ] nest,\n"
+             "and ( ) of macro calls outside quotes; not in # comments and\n"
+             "after dnl",
+             languages_detail::m4_extensions,
+             {},
+             {"m4", "autoconf"},
+             {"#", "dnl"},
+             scan_m4},
     language{"dockerfile",
              "Dockerfiles: RUN, CMD and ENTRYPOINT by the shell's rules, their\n"
              "exec form and SHELL's as JSON; other instructions are not checked",

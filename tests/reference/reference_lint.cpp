@@ -12,6 +12,7 @@
 #include "js.hpp"
 #include "lisp.hpp"
 #include "make.hpp"
+#include "m4.hpp"
 #include "python.hpp"
 #include "reference.hpp"
 #include "rust.hpp"
@@ -103,6 +104,7 @@ const language languages[] = {
     {"cmake", nesting_of<cmake_brackets>, cmake_brackets},
     {"yaml", nesting_of<yaml_brackets>, yaml_brackets},
     {"make", nesting_of<make_brackets>, make_brackets},
+    {"m4", nesting_of<m4_brackets>, m4_brackets},
 };
 
 const language *find_language(std::string_view name)
