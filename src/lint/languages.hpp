@@ -63,6 +63,8 @@ inline constexpr std::string_view markdown_extensions[] = {".md", ".markdown"};
 inline constexpr std::string_view html_extensions[] = {".html", ".htm", ".xhtml", ".xml", ".svg"};
 inline constexpr std::string_view rst_extensions[] = {".rst", ".rest"};
 inline constexpr std::string_view cmake_extensions[] = {"CMakeLists.txt", ".cmake"};
+inline constexpr std::string_view yacc_extensions[] = {".y", ".yy", ".ypp"};
+inline constexpr std::string_view lex_extensions[] = {".l", ".ll", ".lpp"};
 
 // The Lisp dialects' endings, programs and modes, from the tables of its
 // dialects.
@@ -95,6 +97,8 @@ scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, sca
 // Documents, whose code each language's scan reads (lint/markdown.cpp,
 // lint/rst.cpp, lint/html.cpp).
 scan_function scan_markdown, scan_rst, scan_html;
+// Grammars, whose C the C family's scan reads (lint/grammar.cpp).
+scan_function scan_yacc, scan_lex;
 
 // The first is the language of a file nothing else names.
 inline constexpr std::array languages{
@@ -204,6 +208,25 @@ inline constexpr std::array languages{
              {"html", "mhtml", "xml", "nxml", "sgml"},
              {},
              scan_html},
+    language{"yacc",
+             "yacc and bison: the C of %{ %} blocks, braced code, actions and\n"
+             "the code after the second %%, by the C family's rules (C++ for\n"
+             ".yy, .ypp); not in 'c' and \"string\" tokens, <tag>s, comments",
+             languages_detail::yacc_extensions,
+             {},
+             {"yacc", "bison"},
+             {"//", "/*"},
+             scan_yacc},
+    language{"lex",
+             "lex and flex: the C of %{ %} blocks, actions and the code after\n"
+             "the second %%, by the C family's rules (C++ for .ll, .lpp); in\n"
+             "patterns ( ), and the brackets of [ ] classes and { }, not what a\n"
+             "class or a quoted string holds",
+             languages_detail::lex_extensions,
+             {},
+             {"lex", "flex"},
+             {"//", "/*"},
+             scan_lex},
 };
 
 namespace languages_detail {

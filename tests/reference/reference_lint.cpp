@@ -9,6 +9,7 @@
 // what a benchmark that edits files where the language has a bracket needs.
 #include "c.hpp"
 #include "cmake.hpp"
+#include "grammar.hpp"
 #include "js.hpp"
 #include "lisp.hpp"
 #include "python.hpp"
@@ -84,6 +85,13 @@ ref_lexed lisp_file_brackets(std::string_view path, std::string_view text)
     return lisp_brackets(text, ref_lisp_dialect_of(path));
 }
 
+// A grammar's brackets: its copy's, read as C.
+template <std::string (*Copy)(std::string_view)>
+ref_lexed grammar_brackets(std::string_view /*path*/, std::string_view text)
+{
+    return c_brackets(Copy(text), c_dialect::c);
+}
+
 template <ref_lexed (*Brackets)(std::string_view)> ref_fault nesting_of(std::string_view text)
 {
     return ref_first_fault(text, Brackets(text));
@@ -101,6 +109,8 @@ const language languages[] = {
     {"toml", nesting_of<toml_brackets>, toml_brackets},
     {"cmake", nesting_of<cmake_brackets>, cmake_brackets},
     {"yaml", nesting_of<yaml_brackets>, yaml_brackets},
+    {"yacc", nullptr, nullptr, yacc_first_fault, grammar_brackets<yacc_c_copy>},
+    {"lex", nullptr, nullptr, lex_first_fault, grammar_brackets<lex_c_copy>},
 };
 
 const language *find_language(std::string_view name)
