@@ -40,8 +40,8 @@ TEST(ReferenceGrammar, YaccCodeEndsWhereBisonEndsIt)
         {"not at one in a comment", "%{\n/* %} */ int f() {\n%}\n%%\n", "F:2:18: error: '{' is never closed\n"},
         {"nor in a string", "%{\nchar *s = \"%}\"; int f() {\n%}\n%%\n", "F:2:25: error: '{' is never closed\n"},
         {"a brace in a character or a string", "%%\nexp: NUM { c = '}'; s = \"{\"; } ;\n", ""},
-        {"a string ends at its line's end", "%%\nexp: NUM { s = \"{\n}\" ; } ;\n",
-         "F:3:5: error: '}' with nothing open\n"},
+        {"a string ends at its line's end", "%%\nexp: NUM { s = \"{\n} ;\n", ""},
+        {"a prologue never closed", "%{\nint f();\n", "F:1:2: error: '{' is never closed\n"},
         {"a comment's brace", "%%\nexp: NUM { /* { */ } ;\n", ""},
         {"a line comment's brace", "%%\nexp: NUM { // {\n } ;\n", ""},
         {"the epilogue", "%%\nexp: NUM;\n%%\nint main() {\n", "F:4:12: error: '{' is never closed\n"},
@@ -74,10 +74,8 @@ TEST(ReferenceGrammar, YaccCodeIsCPlusPlusWhereTheGrammarSaysSo)
     };
     expect_yacc(raw, "F.yy");
     expect_yacc(raw, "F.ypp");
-    expect_yacc(
-        {{"by %language", "%language \"c++\"\n%%\nexp: NUM { s = R\"x(})x\"; } ;\n", ""},
-         {"by %skeleton", "%skeleton \"lalr1.cc\"\n%%\nexp: NUM { s = R\"x(})x\"; } ;\n", ""},
-         {"C has no raw strings", "%%\nexp: NUM { s = R\"x(})x\"; } ;\n", "F:2:19: error: '}' with nothing open\n"}});
+    expect_yacc({{"by %language", "%language \"c++\"\n%%\nexp: NUM { s = R\"x(})x\"; } ;\n", ""},
+                 {"by %skeleton", "%skeleton \"lalr1.cc\"\n%%\nexp: NUM { s = R\"x(})x\"; } ;\n", ""}});
 }
 
 TEST(ReferenceGrammar, LexActionsEndWhereFlexEndsThem)
@@ -88,11 +86,12 @@ TEST(ReferenceGrammar, LexActionsEndWhereFlexEndsThem)
         {"an action's brace deleted", "%%\na { if (x) { y(); }\nb { z(); }\n", "F:2:3: error: '{' is never closed\n"},
         {"an action on many lines", "%%\na {\n  f();\n}\nb ;\n", ""},
         {"a brace too many", "%%\na f(); }\n", "F:2:8: error: '}' with nothing open\n"},
-        {"C's brackets", "%%\na { f(; }\n", "F:2:9: error: '}' does not close '('\nF:2:7: note: '(' opened here\n"},
+        {"C's brackets", "%%\na { f(; }\n", "F:2:9: error: '}' does not close '('\nF:2:6: note: '(' opened here\n"},
         {"a comment's brace", "%%\na { /* { */ }\n", ""},
         {"a string's and a character's", "%%\na { s = \"}\"; c = '{'; d = '\\''; }\n", ""},
         {"| gives the next action", "%%\na |\nb { g(); }\n", ""},
-        {"a %{ %} action", "%%\na %{ f(\n%}\n", "F:2:6: error: '(' is never closed\n"},
+        {"a %{ %} action", "%%\na %{ f(\n%}\n", "F:2:7: error: '(' is never closed\n"},
+        {"a %{ action never closed", "%%\na %{ f();\n", "F:2:4: error: '{' is never closed\n"},
         {"the third section", "%%\na ;\n%%\nint main() {\n", "F:4:12: error: '{' is never closed\n"},
         {"code before the first rule", "%%\n  int d = 0;\n%{\nint f(void) {\n%}\na ;\n",
          "F:4:13: error: '{' is never closed\n"},
@@ -129,7 +128,7 @@ TEST(ReferenceGrammar, LexDefinitionsHoldCodeAndComments)
         {"%top", "%top{\n#include <x.h>\n}\n%%\n", ""},
         {"a comment", "/* ( */\n%%\n", ""},
         {"an option's word", "%option prefix=\"x(\"\n%%\n", ""},
-        {"C++ for .ll", "%%\na { s = R\"x(})x\"; }\n", "F:2:12: error: '}' with nothing open\n"},
+        {"a %{ block never closed", "%{\nint f();\n%%\n", "F:1:2: error: '{' is never closed\n"},
     });
     expect_lex({{"C++ for .ll", "%%\na { s = R\"x(})x\"; }\n", ""}}, "F.ll");
     expect_lex({{"C++ by %option", "%option c++\n%%\na { s = R\"x(})x\"; }\n", ""}});

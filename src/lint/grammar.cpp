@@ -18,7 +18,8 @@
 // character constants, comments and preprocessor apply to every piece, and
 // the pieces follow each other as in the C the tool writes. An action whose
 // braces do not balance runs on, as the tool reads it, over the grammar
-// after it, and the C check finds it open.
+// after it, and the C check finds it open. A "%{" that no "%}" closes keeps
+// its brace in the copy, which is then never closed.
 #include "lint/embedded.hpp"
 #include "lint/languages.hpp"
 #include "scan_result.hpp"
@@ -207,12 +208,10 @@ class yacc_reader : reader {
             } else if (c == '<') {
                 i = tag_end(i);
             } else if (c == '%' && at(i + 1) == '{') {
-                // The braces of "%{" and "%}" stay, so that a block never
-                // closed is told.
                 const std::size_t end = code_end(i + 2, false);
-                copy_.keep(i + 1, end);
-                if (starts(end, "%}")) {
-                    copy_.keep_byte(end + 1);
+                copy_.keep(i + 2, end);
+                if (!starts(end, "%}")) {
+                    copy_.keep_byte(i + 1);
                 }
                 i = starts(end, "%}") ? end + 2 : end;
             } else if (c == '%' && at(i + 1) == '%') {
@@ -324,19 +323,17 @@ class lex_reader : reader {
     }
 
     // The lines of a "%{" line up to the line that begins with "%}": the
-    // C between them, and the braces of "%{" and "%}", so that a block
-    // never closed is told; past the "%}" line.
+    // C between them; past the "%}" line.
     std::size_t code_block(std::size_t i)
     {
-        copy_.keep_byte(i + 1);
         const std::size_t first = next_line(i);
         std::size_t line = first;
         while (line < size() && !starts(line, "%}")) {
             line = next_line(line);
         }
         copy_.keep(first, line);
-        if (line < size()) {
-            copy_.keep_byte(line + 1);
+        if (line == size()) {
+            copy_.keep_byte(i + 1);
         }
         return next_line(line);
     }
@@ -564,15 +561,15 @@ class lex_reader : reader {
         return i;
     }
 
-    // An action "%{ ... %}" whose C begins at i: to the "%}", with the
-    // braces of both; past its line.
+    // An action "%{ ... %}" whose C begins at i: to the "%}"; past its
+    // line.
     std::size_t percent_brace_action(std::size_t i)
     {
         const std::size_t close = d().find("%}", i);
         const std::size_t end = close == END ? size() : close;
-        copy_.keep(i - 1, end);
-        if (close != END) {
-            copy_.keep_byte(close + 1);
+        copy_.keep(i, end);
+        if (close == END) {
+            copy_.keep_byte(i - 1);
         }
         return next_line(end);
     }

@@ -101,6 +101,7 @@ std::string yacc_c_copy(std::string_view t)
     char quote = 0;
     int depth = 0;
     int separators = 0;
+    std::size_t open_prologue = 0;
     for (std::size_t i = 0; i < t.size(); ++i) {
         const char c = t[i];
         const char next = i + 1 < t.size() ? t[i + 1] : '\0';
@@ -121,7 +122,9 @@ std::string yacc_c_copy(std::string_view t)
                 depth = 0;
                 s = yacc_state::tag;
             } else if (c == '%' && next == '{') {
+                // Its brace stays until a "%}" closes it.
                 out[i + 1] = next;
+                open_prologue = i + 1;
                 ++i;
                 s = yacc_state::prologue;
             } else if (c == '%' && next == '%') {
@@ -191,7 +194,7 @@ std::string yacc_c_copy(std::string_view t)
                 }
             } else if (s == yacc_state::prologue && c == '%' && next == '}') {
                 out[i] = ' ';
-                out[i + 1] = next;
+                out[open_prologue] = ' ';
                 ++i;
                 s = yacc_state::grammar;
             }
@@ -251,8 +254,7 @@ class lex_lines {
                     in_rules = true;
                     at = after(end);
                 } else if (line.starts_with("%{")) {
-                    mark(at + 1);
-                    at = block_of_lines(after(end));
+                    at = block_of_lines(at, after(end));
                 } else if (line.starts_with("%top")) {
                     at = top(at, end);
                 } else if (line.starts_with("/*")) {
@@ -293,8 +295,7 @@ class lex_lines {
                 break;
             }
             if (before_first_rule && !indented && line.starts_with("%{")) {
-                mark(at + 1);
-                at = block_of_lines(after(end));
+                at = block_of_lines(at, after(end));
                 continue;
             }
             if (before_first_rule && indented) {
@@ -344,17 +345,17 @@ class lex_lines {
         out_[at] = t_[at];
     }
 
-    // Lines of C to one that begins with "%}", whose brace is kept; past
-    // that one.
-    std::size_t block_of_lines(std::size_t at)
+    // Lines of C from at to one that begins with "%}"; past that one. With
+    // none, the brace of the "%{" at opening stays.
+    std::size_t block_of_lines(std::size_t opening, std::size_t at)
     {
         while (at < t_.size() && !t_.substr(at).starts_with("%}")) {
             const std::size_t next = after(end_of_line(at));
             copy(at, next);
             at = next;
         }
-        if (at < t_.size()) {
-            mark(at + 1);
+        if (at >= t_.size()) {
+            mark(opening + 1);
         }
         return after(end_of_line(at));
     }
@@ -382,12 +383,10 @@ class lex_lines {
 
     std::size_t percent_braces(std::size_t from)
     {
-        mark(from - 1);
         std::size_t close = t_.find("%}", from);
         if (close == std::string_view::npos) {
+            mark(from - 1);
             close = t_.size();
-        } else {
-            mark(close + 1);
         }
         copy(from, close);
         return after(end_of_line(close));
