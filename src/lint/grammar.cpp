@@ -195,12 +195,8 @@ class yacc_reader : reader {
         std::size_t i = 0;
         while (i < size()) {
             const char c = at(i);
-            if (c == '/' && at(i + 1) == '*') {
-                const std::size_t end = comment_end(i);
-                copy_.keep(i, end);
-                i = end;
-            } else if (c == '/' && at(i + 1) == '/') {
-                const std::size_t end = line_end(i);
+            if (c == '/' && (at(i + 1) == '*' || at(i + 1) == '/')) {
+                const std::size_t end = at(i + 1) == '*' ? comment_end(i) : line_end(i);
                 copy_.keep(i, end);
                 i = end;
             } else if (c == '"' || c == '\'') {
@@ -208,12 +204,7 @@ class yacc_reader : reader {
             } else if (c == '<') {
                 i = tag_end(i);
             } else if (c == '%' && at(i + 1) == '{') {
-                const std::size_t end = code_end(i + 2, false);
-                copy_.keep(i + 2, end);
-                if (!starts(end, "%}")) {
-                    copy_.keep_byte(i + 1);
-                }
-                i = starts(end, "%}") ? end + 2 : end;
+                i = prologue(i);
             } else if (c == '%' && at(i + 1) == '%') {
                 i += 2;
                 if (++separators == 2) {
@@ -234,6 +225,18 @@ class yacc_reader : reader {
     }
 
   private:
+    // Past a "%{ %}" block whose '%' is at i, its C kept.
+    std::size_t prologue(std::size_t i)
+    {
+        const std::size_t end = code_end(i + 2, false);
+        copy_.keep(i + 2, end);
+        if (!starts(end, "%}")) {
+            copy_.keep_byte(i + 1);
+            return end;
+        }
+        return end + 2;
+    }
+
     // Past a <tag> whose '<' is at i: tags nest ("<std::pair<int, int>>"),
     // and "->" is in one.
     [[nodiscard]] std::size_t tag_end(std::size_t i) const

@@ -93,6 +93,7 @@ c_dialect dialect_of(std::string_view name)
 
 } // namespace
 
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): one loop over the bytes, a state at a time.
 std::string yacc_c_copy(std::string_view t)
 {
     std::string out = blanks_like(t);
@@ -241,6 +242,7 @@ class lex_lines {
     {
     }
 
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity): a case for each kind of line of each section.
     std::string run()
     {
         std::size_t at = 0;
@@ -435,6 +437,7 @@ class lex_lines {
         return action(at);
     }
 
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity): a case for each byte that begins a token.
     std::size_t pattern(std::size_t at, bool blank_ends)
     {
         while (at < t_.size() && t_[at] != '\n' && !(blank_ends && is_space_not_newline(t_[at]))) {
@@ -535,6 +538,7 @@ class lex_lines {
     }
 
     // To the end of the line where the braces balance.
+    // NOLINTNEXTLINE(readability-function-cognitive-complexity): one loop over the bytes, with flex's tokens.
     std::size_t action(std::size_t at)
     {
         int level = 0;
