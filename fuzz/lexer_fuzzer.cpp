@@ -19,6 +19,7 @@
 #include "reference.hpp"
 #include "reference/c.hpp"
 #include "reference/cmake.hpp"
+#include "reference/grammar.hpp"
 #include "reference/js.hpp"
 #include "reference/lisp.hpp"
 #include "reference/m4.hpp"
@@ -50,6 +51,14 @@ template <ref_lisp_dialect D> ref_fault lisp_fault(std::string_view text)
 template <ref_lexed (*Brackets)(std::string_view)> ref_fault nesting_of(std::string_view text)
 {
     return ref_first_fault(text, Brackets(text));
+}
+
+// A grammar's first fault, in a file with this ending.
+template <ref_fault (*FirstFault)(std::string_view, std::string_view), char Ending>
+ref_fault of_file(std::string_view text)
+{
+    constexpr char path[] = {'f', '.', Ending, '\0'};
+    return FirstFault(path, text);
 }
 
 template <c_dialect D> ref_fault c_fault(std::string_view text)
@@ -157,6 +166,8 @@ constexpr language_under_test languages_under_test[] = {
     {"yaml", "yaml", "f.yaml", nesting_of<yaml_brackets>, never},
     {"make", "make", "f.mk", nesting_of<make_brackets>, never},
     {"m4", "m4", "f.m4", nesting_of<m4_brackets>, never},
+    {"yacc", "yacc", "f.y", of_file<yacc_first_fault, 'y'>, never},
+    {"lex", "lex", "f.l", of_file<lex_first_fault, 'l'>, never},
 };
 
 // A language added to the linter's table without a line above, or a line

@@ -67,7 +67,7 @@ completion_cases=(
     "--format=|github gnu sarif"
     "--format=g|github gnu"
     "--format |github gnu sarif"
-    "--lang=|c cmake dockerfile html js lisp m4 make markdown python rst rust shell tex text toml yaml"
+    "--lang=|c cmake dockerfile html js lex lisp m4 make markdown python rst rust shell tex text toml yacc yaml"
     "--format=sarif --lang=t|tex text toml"
     "--|--color= --config= --format= --help --ignore-unknown --jobs= --lang= --no-config --no-hint --quiet --show-language --stdin-filename= --version"
     "-|--color= --config= --format= --help --ignore-unknown --jobs= --lang= --no-config --no-hint --quiet --show-language --stdin-filename= --version -j -q"

@@ -394,6 +394,9 @@ std::vector<language_file> files_of_every_language()
         {"rst", "heap.rst", "Text (\n\n.. code-block:: python\n\n   x = " + nested + "\n"},
         {"html", "heap.html", "<p>(</p><script>\nx = " + nested + ";\n</script>\n"},
         {"dockerfile", "Dockerfile", "LABEL a=(\nRUN x=" + nested + "\n"},
+        // A grammar, read whole, and its actions' C.
+        {"yacc", "heap.y", "%%\nexp: NUM { x = " + nested + "; } ;\n"},
+        {"lex", "heap.l", "%%\na { x = " + nested + "; }\n"},
     };
 }
 
@@ -498,7 +501,7 @@ char opening_of(const language &lang)
 
 // The most bytes held at once by one scan of text, with an array of open
 // brackets of its own; all of them are released after it. A document's
-// text is its code block's.
+// text is its code block's, a grammar's its action's.
 long long most_held_by(const language &lang, std::string text, bool guess)
 {
     if (std::string_view(lang.name) == "markdown") {
@@ -513,6 +516,10 @@ long long most_held_by(const language &lang, std::string text, bool guess)
         // Out of references, a Makefile's parentheses count on a
         // conditional's line alone.
         text = "ifeq " + text;
+    } else if (std::string_view(lang.name) == "yacc") {
+        text = "%%\nexp: NUM { " + text + " } ;\n";
+    } else if (std::string_view(lang.name) == "lex") {
+        text = "%%\na { " + text + " }\n";
     }
     std::FILE *in = fmemopen(text.data(), text.size(), "r");
     if (in == nullptr) {

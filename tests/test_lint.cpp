@@ -720,7 +720,7 @@ TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
         {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
         {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
         {"[languages]\n\"a\" = \"cobol\"\n", "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js "
-                                             "rust lisp shell tex toml cmake yaml markdown rst html make m4 dockerfile)"},
+                                             "rust lisp shell tex toml cmake yaml markdown rst html make m4 yacc lex dockerfile)"},
         {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
         {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
         {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
@@ -1242,6 +1242,61 @@ TEST_F(Lint, HtmlScriptsAndStylesAreCheckedInPlace)
     }
 }
 
+// Grammars: the C of yacc's and lex's %{ %} blocks, actions and last
+// sections is checked in place by the C family's rules, where the tool
+// itself ends it; of the grammar around it, brackets alone count, not in
+// quoted tokens, tags, comments, nor in a pattern's classes and strings.
+TEST_F(Lint, GrammarsAreCheckedAsTheirToolsReadThem)
+{
+    struct row {
+        const char *what;
+        const char *name;
+        const char *text;
+        const char *report;
+    };
+    const row rows[] = {
+        {"a good grammar", "g.y",
+         "%{\n#include <stdio.h>\n%}\n%token NUM\n%%\nexp: NUM { $$ = $1; }\n | '(' exp ')' { $$ = $2; }\n"
+         " | exp '+' exp { printf(\"}\"); }\n;\n%%\nint main(void) { return 0; }\n",
+         ""},
+        {"an action's brace deleted", "g.y", "%%\nexp: NUM { if ($1) { $$ = 1; }\n;\n",
+         "g.y:2:10: error: '{' is never closed\n"},
+        {"a prologue ends at %}", "g.y", "%{\nint f() { return 1;\n%}\n%%\nexp: NUM;\n",
+         "g.y:2:9: error: '{' is never closed\n"},
+        {"tags, %union and %code", "g.y",
+         "%union { int i; }\n%code requires { struct s { int x; }; }\n%type <std::pair<int, (x)>> exp\n"
+         "%printer { fprintf(yyo, \"%d\", $$); } <i>\n%%\nexp: NUM { $<i>$ = @1.first_line; };\n",
+         ""},
+        {"C's own brackets in an action", "g.y", "%%\nexp: NUM { f($1; }\n;\n",
+         "g.y:2:18: error: '}' does not close '('\ng.y:2:13: note: '(' opened here\n"},
+        {"tokens, strings and comments of the grammar", "g.y", "%token LB \"{\" /* ( */\n%%\nexp: '{' | LB; // )\n",
+         ""},
+        {"C's characters and strings in an action", "g.y", "%%\nexp: NUM { char c = '}'; puts(\"{\"); } ;\n", ""},
+        {"the epilogue", "g.y", "%%\nexp: NUM;\n%%\nint main() {\n", "g.y:4:12: error: '{' is never closed\n"},
+        {"a stray brace of the grammar", "g.y", "%%\nexp: NUM } ;\n", "g.y:2:10: error: '}' with nothing open\n"},
+        {"a suppression comment in an action", "g.y", "%%\nexp: NUM { f(; /* parencheck: ignore */ } ;\n", ""},
+        {"bison's C++", "g.yy", "%%\nexp: NUM { s = R\"x(})x\"; } ;\n", ""},
+        {"a good scanner", "s.l",
+         "%{\n#include <stdio.h>\n%}\nDIGIT [0-9]\nID [a-z][a-z0-9]*\n%%\n{DIGIT}+ { printf(\"%s\", yytext); }\n"
+         "\"(\" return '(';\n[^()] ;\n[]()] ;\n\\( ;\n(a|b){2,3} { if (x) {\n y(); } }\n%%\nint main(void) { return 0; "
+         "}\n",
+         ""},
+        {"a pattern's parenthesis", "s.l", "%%\n(ab|c { return 1; }\n", "s.l:2:1: error: '(' is never closed\n"},
+        {"an action's brace deleted", "s.l", "%%\na { if (x) { y(); }\nb { z(); }\n",
+         "s.l:2:3: error: '{' is never closed\n"},
+        {"a start condition's scope", "s.l", "%x STR\n%%\n<STR>{\n\\\" BEGIN(INITIAL);\n. ;\n}\n", ""},
+        {"a scope left open", "s.l", "%x STR\n%%\n<STR>{\n. ;\n", "s.l:3:6: error: '{' is never closed\n"},
+        {"a one-line action", "s.l", "%%\n\"{\" return '{';\n[\"] { f(); }\na |\nb { g(); }\n", ""},
+        {"code before the first rule", "s.l", "%%\n  int depth = 0;\n%{\nint f(void) {\n%}\na ;\n",
+         "s.l:4:13: error: '{' is never closed\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.what);
+        write(r.name, r.text);
+        ASSERT_NO_FATAL_FAILURE(expect_outcome(lint({r.name}), r.report, "", *r.report == '\0' ? 0 : 1));
+    }
+}
+
 // reStructuredText: the body of a code directive that names a language is
 // checked by its rules, in place, as docutils delimits it; prose, literal
 // blocks and directives with no language are not.
@@ -1581,11 +1636,11 @@ TEST_F(Lint, ABadOptionIsTroubleWithAPointerToHelp)
         {{"--format="}, "parencheck-lint: unknown format '' (choose one of: gnu github sarif)\n", true},
         {{"--lang=cobol", "bad.dat"},
          "parencheck-lint: unknown language 'cobol' (choose one of: text c python js rust lisp shell tex toml "
-         "cmake yaml markdown rst html make m4 dockerfile)\n",
+         "cmake yaml markdown rst html make m4 yacc lex dockerfile)\n",
          true},
         {{"--lang", "Python"},
          "parencheck-lint: unknown language 'Python' (choose one of: text c python js rust lisp shell tex toml "
-         "cmake yaml markdown rst html make m4 dockerfile)\n",
+         "cmake yaml markdown rst html make m4 yacc lex dockerfile)\n",
          true},
         {{"-x", "bad.dat"}, "'x'", false},
         {{"bad.dat", "-qz"}, "'z'", false},

@@ -136,13 +136,13 @@ void embedded_code::add_lines(std::string_view bytes)
     }
 }
 
-scan_result embedded_code::check(kind_array &open, vector_isa isa, bool hint)
+scan_result check_in_place(std::string_view name, std::string &text, kind_array &open, vector_isa isa, bool hint)
 {
-    if (name_.empty() || text_.empty()) {
+    if (text.empty()) {
         return {scan_status::good, 0, {}, {}};
     }
-    const language *lang = languages_detail::by_extension(name_);
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> stream(fmemopen(text_.data(), text_.size(), "r"),
+    const language *lang = languages_detail::by_extension(name);
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> stream(fmemopen(text.data(), text.size(), "r"),
                                                                     &std::fclose);
     if (stream == nullptr) {
         return {errno == ENOMEM ? scan_status::out_of_memory : scan_status::read_error, errno, {}, {}};
@@ -152,7 +152,15 @@ scan_result embedded_code::check(kind_array &open, vector_isa isa, bool hint)
     if (!lang->comments[0].empty()) {
         in.filter = &comments;
     }
-    scan_result result = lang->scan(in, open, isa, name_, hint);
+    return lang->scan(in, open, isa, name, hint);
+}
+
+scan_result embedded_code::check(kind_array &open, vector_isa isa, bool hint)
+{
+    if (name_.empty()) {
+        return {scan_status::good, 0, {}, {}};
+    }
+    scan_result result = check_in_place(name_, text_, open, isa, hint);
     if (result.status == scan_status::bad) {
         fault_report &fault = result.fault;
         fault.at = in_document(fault.at);

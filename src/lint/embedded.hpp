@@ -65,6 +65,11 @@ class embedded_code {
     bool placed_ = false;
 };
 
+// Checks text as a file so named ("grammar.c"), its places as they are:
+// text is laid out as the document it was made from, so they are the
+// document's. Its first fault, or good.
+scan_result check_in_place(std::string_view name, std::string &text, kind_array &open, vector_isa isa, bool hint);
+
 // The language that a block so named is checked by, the name made from a
 // word that names a language ("python", "c++") or its files' ending
 // ("py", "cpp"): "block.cpp" for "c++"; "" for a word that names none the

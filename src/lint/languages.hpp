@@ -70,6 +70,8 @@ inline constexpr std::string_view make_extensions[] = {"Makefile", "GNUmakefile"
 inline constexpr std::string_view dockerfile_extensions[] = {"Dockerfile", "Dockerfile.", "Containerfile",
                                                              ".dockerfile"};
 inline constexpr std::string_view m4_extensions[] = {"configure.ac", "configure.in", ".m4"};
+inline constexpr std::string_view yacc_extensions[] = {".y", ".yy", ".ypp"};
+inline constexpr std::string_view lex_extensions[] = {".l", ".ll", ".lpp"};
 
 // The Lisp dialects' endings, programs and modes, from the tables of its
 // dialects.
@@ -102,6 +104,8 @@ scan_function scan_text, scan_c, scan_python, scan_js, scan_rust, scan_lisp, sca
 // Documents, whose code each language's scan reads (lint/markdown.cpp,
 // lint/rst.cpp, lint/html.cpp, lint/dockerfile.cpp).
 scan_function scan_markdown, scan_rst, scan_html, scan_dockerfile;
+// Grammars, whose C the C family's scan reads (lint/grammar.cpp).
+scan_function scan_yacc, scan_lex;
 
 // The first is the language of a file nothing else names.
 inline constexpr std::array languages{
@@ -228,6 +232,25 @@ inline constexpr std::array languages{
              {"m4", "autoconf"},
              {"#", "dnl"},
              scan_m4},
+    language{"yacc",
+             "yacc and bison: the C of %{ %} blocks, braced code, actions and\n"
+             "the code after the second %%, by the C family's rules (C++ for\n"
+             ".yy, .ypp); not in 'c' and \"string\" tokens, <tag>s, comments",
+             languages_detail::yacc_extensions,
+             {},
+             {"yacc", "bison"},
+             {"//", "/*"},
+             scan_yacc},
+    language{"lex",
+             "lex and flex: the C of %{ %} blocks, actions and the code after\n"
+             "the second %%, by the C family's rules (C++ for .ll, .lpp); in\n"
+             "patterns ( ), and the brackets of [ ] classes and { }, not what a\n"
+             "class or a quoted string holds",
+             languages_detail::lex_extensions,
+             {},
+             {"lex", "flex"},
+             {"//", "/*"},
+             scan_lex},
     language{"dockerfile",
              "Dockerfiles: RUN, CMD and ENTRYPOINT by the shell's rules, their\n"
              "exec form and SHELL's as JSON; other instructions are not checked",

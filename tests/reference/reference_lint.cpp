@@ -9,6 +9,7 @@
 // what a benchmark that edits files where the language has a bracket needs.
 #include "c.hpp"
 #include "cmake.hpp"
+#include "grammar.hpp"
 #include "js.hpp"
 #include "lisp.hpp"
 #include "make.hpp"
@@ -86,6 +87,13 @@ ref_lexed lisp_file_brackets(std::string_view path, std::string_view text)
     return lisp_brackets(text, ref_lisp_dialect_of(path));
 }
 
+// A grammar's brackets: its copy's, read as C.
+template <std::string (*Copy)(std::string_view)>
+ref_lexed grammar_brackets(std::string_view /*path*/, std::string_view text)
+{
+    return c_brackets(Copy(text), c_dialect::c);
+}
+
 template <ref_lexed (*Brackets)(std::string_view)> ref_fault nesting_of(std::string_view text)
 {
     return ref_first_fault(text, Brackets(text));
@@ -105,6 +113,8 @@ const language languages[] = {
     {"yaml", nesting_of<yaml_brackets>, yaml_brackets},
     {"make", nesting_of<make_brackets>, make_brackets},
     {"m4", nesting_of<m4_brackets>, m4_brackets},
+    {"yacc", nullptr, nullptr, yacc_first_fault, grammar_brackets<yacc_c_copy>},
+    {"lex", nullptr, nullptr, lex_first_fault, grammar_brackets<lex_c_copy>},
 };
 
 const language *find_language(std::string_view name)
