@@ -719,8 +719,9 @@ TEST_F(Lint, BadConfigurationIsTroubleBeforeAnyFileIsChecked)
         {"exclude = [1]\n", "c.toml:1:12: 'exclude' must be an array of strings"},
         {"\n excludes = []\n", "c.toml:2:2: unknown key 'excludes' (known: exclude, hint, languages)"},
         {"hint = 1\n", "c.toml:1:8: 'hint' must be true or false"},
-        {"[languages]\n\"a\" = \"cobol\"\n", "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js "
-                                             "rust lisp shell tex toml cmake yaml markdown rst html make m4 yacc lex dockerfile)"},
+        {"[languages]\n\"a\" = \"cobol\"\n",
+         "c.toml:2:7: unknown language 'cobol' (choose one of: text c python js "
+         "rust lisp shell tex toml cmake yaml markdown rst html make m4 yacc lex dockerfile)"},
         {"[languages]\n\"a\" = 1\n", "c.toml:2:7: a language must be named by a string"},
         {"languages = 1\n", "c.toml:1:13: 'languages' must be a table of globs and languages"},
         {"a = [\n", "c.toml:1:7: Error while parsing array: encountered end-of-file"},
