@@ -366,6 +366,22 @@ constexpr const language *handed_over_by(std::string_view line)
     });
 }
 
+// Perl, Tcl and the like, which a shell script often starts only to hand
+// itself over to ("exec tclsh \"$0\"", gnulib's "#! -*-perl-*-" under
+// "#!/bin/sh"): the rest of the file is theirs, in a language the linter
+// does not know.
+inline constexpr std::array<std::string_view, 6> foreign_interpreters{"perl", "cperl", "tclsh",
+                                                                      "tcl",  "wish",  "expect"};
+
+constexpr bool hands_over_to_foreign(std::string_view line)
+{
+    const auto foreign = [](std::string_view name) {
+        return std::ranges::find(foreign_interpreters, name) != foreign_interpreters.end();
+    };
+    return handed_over(line, [&foreign](std::string_view program) { return foreign(program); }) ||
+           foreign(mode_named(line));
+}
+
 } // namespace languages_detail
 
 // The language a file's name says: its ending; else the one its first
@@ -385,6 +401,9 @@ constexpr const language *language_named_by(std::string_view path, std::string_v
             while (const std::optional<std::string_view> line = lines.next()) {
                 if (const language *l = handed_over_by(*line); l != nullptr) {
                     return l;
+                }
+                if (hands_over_to_foreign(*line)) {
+                    return nullptr;
                 }
             }
         }
